@@ -1,0 +1,3 @@
+#include "SysUtils.h"
+
+// TODO(calc core): decimal separator storage and locale reading.
