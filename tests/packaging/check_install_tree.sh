@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Installs the built project into a temporary DESTDIR with the prefix /usr, as the Debian package
+# does, and checks the tree a desktop sees: the program, the launcher entry and what it names, the
+# icon at each launcher size, the AppStream metadata, the manual page and the copyright.
+#
+# Usage: check_install_tree.sh BUILD_DIR APP_ID ICON_SIZE...
+set -euo pipefail
+
+build=$1
+app_id=$2
+shift 2
+icon_sizes=("$@")
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+for tool in desktop-file-validate appstreamcli gzip od; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+
+if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
+  echo "FAIL: cmake --install failed" >&2
+  exit 1
+fi
+usr=$root/usr
+
+# The program.
+bin=$usr/bin/vuzurivov
+[[ -f $bin && -x $bin ]] || fail "usr/bin/vuzurivov is missing or not executable"
+
+# The launcher entry: the validator must have nothing to say about it, not even a hint.
+desktop=$usr/share/applications/vuzurivov.desktop
+if [[ ! -f $desktop ]]; then
+  fail "usr/share/applications/vuzurivov.desktop is missing"
+else
+  if ! out=$(desktop-file-validate "$desktop" 2>&1) || [[ -n $out ]]; then
+    fail "desktop-file-validate:"$'\n'"$out"
+  fi
+  entry() { sed -n "s/^$1=//p" "$desktop"; }
+  [[ $(entry Name) == Vuzurivov ]] || fail "Name is '$(entry Name)', not 'Vuzurivov'"
+  [[ $(entry Terminal) == false ]] || fail "Terminal is '$(entry Terminal)', not 'false'"
+  [[ -n $(entry 'Comment\[ru\]') ]] || fail "no Russian comment (Comment[ru])"
+  [[ -n $(entry Comment) ]] || fail "no English comment"
+  [[ -n $(entry Keywords) ]] || fail "no Keywords"
+  categories=";$(entry Categories)"
+  for c in Education Electronics; do
+    [[ $categories == *";$c;"* ]] || fail "Categories '$(entry Categories)' lack $c"
+  done
+  # Exec must start the installed program by its bare name (found on PATH in /usr/bin).
+  exec_line=$(entry Exec)
+  read -r -a exec_words <<<"$exec_line"
+  [[ ${exec_words[0]:-} == vuzurivov && -x $usr/bin/${exec_words[0]} ]] ||
+    fail "Exec '$exec_line' does not name the installed usr/bin/vuzurivov"
+  # Icon must be a theme name that the installed hicolor icons resolve.
+  icon=$(entry Icon)
+  [[ $icon == vuzurivov ]] || fail "Icon is '$icon', not the theme name 'vuzurivov'"
+fi
+
+# The icon: one PNG per size, in the directory of its size, really of that size.
+for n in "${icon_sizes[@]}"; do
+  png=$usr/share/icons/hicolor/${n}x${n}/apps/vuzurivov.png
+  if [[ ! -f $png ]]; then
+    fail "no ${n}x${n} icon (usr/share/icons/hicolor/${n}x${n}/apps/vuzurivov.png)"
+    continue
+  fi
+  signature=$(od -An -tx1 -N8 "$png" | tr -d ' \n')
+  read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$png")
+  width=$(( (w0 << 24) | (w1 << 16) | (w2 << 8) | w3 ))
+  height=$(( (h0 << 24) | (h1 << 16) | (h2 << 8) | h3 ))
+  [[ $signature == 89504e470d0a1a0a ]] || fail "$png is not a PNG file"
+  [[ $width == "$n" && $height == "$n" ]] || fail "$png is ${width}x${height}, not ${n}x${n}"
+done
+
+# The AppStream metadata, alone and together with the tree it describes.
+metainfo=$usr/share/metainfo/$app_id.metainfo.xml
+if [[ ! -f $metainfo ]]; then
+  fail "usr/share/metainfo/$app_id.metainfo.xml is missing"
+else
+  if ! out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1); then
+    fail "appstreamcli validate:"$'\n'"$out"
+  fi
+  grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
+  grep -q '<launchable type="desktop-id">vuzurivov.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not name vuzurivov.desktop as its launchable"
+  if ! out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1); then
+    fail "appstreamcli validate-tree:"$'\n'"$out"
+  fi
+fi
+
+# Manual page, copyright and changelog as Debian expects them.
+gzip -t "$usr/share/man/man1/vuzurivov.1.gz" 2>/dev/null || fail "no usable usr/share/man/man1/vuzurivov.1.gz"
+gzip -t "$usr/share/doc/vuzurivov/changelog.gz" 2>/dev/null || fail "no usable usr/share/doc/vuzurivov/changelog.gz"
+grep -q '^License: MIT' "$usr/share/doc/vuzurivov/copyright" 2>/dev/null ||
+  fail "usr/share/doc/vuzurivov/copyright is missing or names no MIT licence"
+
+if ((failures > 0)); then
+  echo "Installed tree:" >&2
+  (cd "$root" && find . -mindepth 1 | sort) >&2
+  exit 1
+fi
+echo "installed tree OK: $(cd "$root" && find . -type f | wc -l) files"
