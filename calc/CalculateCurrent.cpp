@@ -1,0 +1,119 @@
+#include "CalculateCurrent.h"
+
+#include <cmath>
+
+#include "FloatText.h"
+#include "SysUtils.h"
+
+namespace {
+
+constexpr const char* kZeroDivideMessage = "Floating point division by zero";
+constexpr const char* kInvalidOpMessage = "Invalid floating point operation";
+constexpr const char* kOverflowMessage = "Floating point overflow";
+
+// Every step of the calculation either yields its value or the failure that ends it.
+// The arithmetic is done in the 80-bit extended format; faults are found by explicit tests
+// on the operands and results, never by floating-point traps.
+
+// Rounds an extended value to the double that stores it; a finite value too large for a
+// double is an overflow.
+std::optional<Failure> Store(long double value, double& stored) {
+  stored = static_cast<double>(value);
+  if (std::isinf(stored) && !std::isinf(value)) return Failure{FailureClass::EOverflow, kOverflowMessage};
+  return std::nullopt;
+}
+
+// numerator / divisor in extended, stored as a double.
+std::optional<Failure> Divide(long double numerator, long double divisor, double& stored) {
+  if (divisor == 0) {
+    if (numerator == 0) return Failure{FailureClass::EInvalidOp, kInvalidOpMessage};
+    return Failure{FailureClass::EZeroDivide, kZeroDivideMessage};
+  }
+  return Store(numerator / divisor, stored);
+}
+
+std::optional<Failure> Convert(std::string_view text, char separator, double& stored) {
+  const TextToFloatResult result = TextToFloat(text, separator);
+  if (result.status != TextToFloatStatus::kOk)
+    return Failure{FailureClass::EConvertError, NotAFloatMessage(text)};
+  return Store(result.value, stored);
+}
+
+std::string Ohms(double value, char separator) {
+  std::string text = FloatToText(value, separator);
+  text += kOhmSuffix;
+  return text;
+}
+
+}  // namespace
+
+CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_text,
+                                   std::string_view r2_text, bool series, bool parallel,
+                                   char separator) {
+  CalculationResult result;
+  auto fail = [&result](Failure failure) {
+    result.failure = std::move(failure);
+    return std::move(result);
+  };
+
+  double u = 0, r1 = 0, r2 = 0;
+  if (auto failure = Convert(u_text, separator, u)) return fail(std::move(*failure));
+  if (auto failure = Convert(r1_text, separator, r1)) return fail(std::move(*failure));
+  if (auto failure = Convert(r2_text, separator, r2)) return fail(std::move(*failure));
+
+  // Zero inputs (negative zero included) are refused with a message and nothing else.
+  if ((r1 == 0 && r2 == 0) || u == 0) {
+    result.writes.push_back({CaptionLabel::Label2, std::string(kNeedValueMessage)});
+    return result;
+  }
+
+  double r = 0;
+  if (series) {
+    if (auto failure = Store(static_cast<long double>(r1) + r2, r)) return fail(std::move(*failure));
+  } else {
+    // The product and the sum stay extended; only their quotient is rounded to double.
+    const long double product = static_cast<long double>(r1) * r2;
+    const long double sum = static_cast<long double>(r1) + r2;
+    if (auto failure = Divide(product, sum, r)) return fail(std::move(*failure));
+  }
+
+  // Two separate tests: with both flags both write, with neither none does.
+  if (series) {
+    result.writes.push_back({CaptionLabel::Label5, Ohms(r1, separator)});
+    result.writes.push_back({CaptionLabel::Label6, Ohms(r2, separator)});
+    result.writes.push_back({CaptionLabel::Label3, std::string(kBlankBox)});
+    result.writes.push_back({CaptionLabel::Label4, std::string(kBlankBox)});
+  }
+  if (parallel) {
+    result.writes.push_back({CaptionLabel::Label3, Ohms(r1, separator)});
+    result.writes.push_back({CaptionLabel::Label4, Ohms(r2, separator)});
+    result.writes.push_back({CaptionLabel::Label5, std::string(kBlankBox)});
+    result.writes.push_back({CaptionLabel::Label6, std::string(kBlankBox)});
+  }
+
+  double i = 0;
+  if (auto failure = Divide(u, r, i)) return fail(std::move(*failure));
+  std::string current = FloatToText(i, separator);
+  current += kAmpereSuffix;
+  result.writes.push_back({CaptionLabel::Label2, std::move(current)});
+  return result;
+}
+
+CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_text,
+                                   std::string_view r2_text, bool series, bool parallel) {
+  return CalculateCurrent(u_text, r1_text, r2_text, series, parallel, DecimalSeparator());
+}
+
+void RaiseFailure(const Failure& failure) {
+  switch (failure.cls) {
+    case FailureClass::EConvertError:
+      Raise(EConvertError(failure.message));
+    case FailureClass::EZeroDivide:
+      Raise(EZeroDivide(failure.message));
+    case FailureClass::EInvalidOp:
+      Raise(EInvalidOp(failure.message));
+    case FailureClass::EOverflow:
+      Raise(EOverflow(failure.message));
+  }
+  Raise(Exception(failure.message));  // not reached: every class is handled above
+}

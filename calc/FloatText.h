@@ -32,6 +32,10 @@ struct TextToFloatResult {
 // throws, never raises a floating-point fault, leaves the floating-point environment as it was.
 TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept;
 
+// The message of the failure for an entry that is not a number:
+// "'<text>' is not a valid floating point value", the text exactly as given.
+std::string NotAFloatMessage(std::string_view text);
+
 // As TextToFloat with the process-wide separator; throws EConvertError
 // "'<text>' is not a valid floating point value" when the text is not a number.
 long double StrToFloat(std::string_view text);
