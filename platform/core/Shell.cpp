@@ -1,0 +1,254 @@
+#include "Shell.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <typeinfo>
+
+#include "SysUtils.h"
+
+namespace {
+
+bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The byte whose code stands for the last character of `text` (not empty): the lead byte of
+// its last UTF-8 sequence. A run of continuation bytes with no lead before it (not UTF-8)
+// counts by its last byte.
+unsigned char LastCharacterCode(std::string_view text) {
+  std::size_t i = text.size() - 1;
+  std::size_t continuations = 0;
+  while (IsUtf8Continuation(static_cast<unsigned char>(text[i])) && i > 0 && continuations < 3) {
+    --i;
+    ++continuations;
+  }
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (continuations > 0 && (lead < 0xC2 || IsUtf8Continuation(lead))) {
+    return static_cast<unsigned char>(text.back());
+  }
+  return lead;
+}
+
+std::string FileNameOf(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string Demangled(const char* mangled) {
+  if (mangled == nullptr) return "unknown";
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                              std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && LastCharacterCode(text) > static_cast<unsigned char>('.')) text += '.';
+  return text;
+}
+
+std::string LastResortMessageText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+std::string LastResortReportText(std::string_view class_name, std::string_view module,
+                                 std::uintptr_t offset, std::string_view message) {
+  char address[2 * sizeof(std::uintptr_t) + 1];
+  std::snprintf(address, sizeof address, "%08llX", static_cast<unsigned long long>(offset));
+  std::string text = "Exception ";
+  text += class_name;
+  text += " in module ";
+  text += module;
+  text += " at ";
+  text += address;
+  text += ".\n";
+  text += LastResortMessageText(message);
+  return text;
+}
+
+FailureOrigin FailureOriginOf(const void* address) {
+  FailureOrigin origin{FileNameOf(ProgramFilePath()), 0};
+  if (address == nullptr) return origin;
+  Dl_info info{};
+  link_map* module = nullptr;
+  if (dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0 ||
+      info.dli_fbase == nullptr) {
+    return origin;
+  }
+  origin.offset = reinterpret_cast<std::uintptr_t>(address) -
+                  reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  // The main program's entry has an empty name (dli_fname would then be argv[0]).
+  const bool main_program = module != nullptr && (module->l_name == nullptr || module->l_name[0] == '\0');
+  if (!main_program && info.dli_fname != nullptr && info.dli_fname[0] != '\0') {
+    origin.module = FileNameOf(info.dli_fname);
+  }
+  return origin;
+}
+
+FailureDescription DescribeFailure(const std::exception_ptr& failure) {
+  FailureDescription description;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception& e) {
+    description.class_name = e.ClassName();
+    description.message = e.Message();
+    description.raise_address = e.RaiseAddress();
+    description.is_exception = true;
+    description.is_abort = dynamic_cast<const EAbort*>(&e) != nullptr;
+  } catch (const std::exception& e) {
+    description.class_name = Demangled(typeid(e).name());
+    description.message = e.what();
+  } catch (...) {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    description.class_name = Demangled(type != nullptr ? type->name() : nullptr);
+  }
+  return description;
+}
+
+std::string LastResortReportOf(const std::exception_ptr& failure) {
+  const FailureDescription description = DescribeFailure(failure);
+  const FailureOrigin origin = FailureOriginOf(description.raise_address);
+  return LastResortReportText(description.class_name, origin.module, origin.offset,
+                              description.message);
+}
+
+std::string ProgramFilePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+int ParseShowCommand(std::string_view value) {
+  int number = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+  if (value.empty() || ec != std::errc() || ptr != end || number < 0 || number > 11) {
+    return kShowDefault;
+  }
+  return number;
+}
+
+int TakeStartRequest(int& argc, char** argv) {
+  static constexpr std::string_view kNames[] = {"--show-command", "-show-command"};
+  int show_command = kShowDefault;
+  int kept = argc > 0 ? 1 : 0;  // argv[0] is the program, never an option
+  for (int i = kept; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    bool taken = false;
+    for (const std::string_view name : kNames) {
+      if (argument == name) {
+        // The value is the next argument, unless there is none or it is the next option
+        // (it begins with "-"): then the value is missing.
+        const bool has_value = i + 1 < argc && argv[i + 1][0] != '-';
+        show_command = has_value ? ParseShowCommand(argv[i + 1]) : kShowDefault;
+        if (has_value) ++i;
+        taken = true;
+      } else if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+                 argument[name.size()] == '=') {
+        show_command = ParseShowCommand(argument.substr(name.size() + 1));
+        taken = true;
+      }
+      if (taken) break;
+    }
+    if (!taken) argv[kept++] = argv[i];
+  }
+  if (argc > 0) {
+    argc = kept;
+    argv[argc] = nullptr;
+  }
+  return show_command;
+}
+
+StartWindowState StartWindowStateOf(int show_command) {
+  switch (show_command) {
+    case kShowMaximized:
+      return StartWindowState::Maximized;
+    case kShowMinNoActive:
+      return StartWindowState::MinimizedWithoutActivation;
+    default:
+      return StartWindowState::Normal;
+  }
+}
+
+LocaleEnvironment LocaleEnvironment::FromProcess() {
+  return {EnvironmentValue("LC_ALL"), EnvironmentValue("LC_NUMERIC"), EnvironmentValue("LANG")};
+}
+
+std::string NumericLocaleName(const LocaleEnvironment& environment,
+                              std::string_view desktop_setting) {
+  if (!environment.lc_all.empty()) return environment.lc_all;
+  if (!desktop_setting.empty()) return std::string(desktop_setting);
+  if (!environment.lc_numeric.empty()) return environment.lc_numeric;
+  if (!environment.lang.empty()) return environment.lang;
+  return "C";
+}
+
+Desktop DesktopOf(std::string_view xdg_current_desktop) {
+  while (!xdg_current_desktop.empty()) {
+    const auto colon = xdg_current_desktop.find(':');
+    const std::string_view entry = xdg_current_desktop.substr(0, colon);
+    if (entry == "KDE") return Desktop::Kde;
+    if (colon == std::string_view::npos) break;
+    xdg_current_desktop.remove_prefix(colon + 1);
+  }
+  return Desktop::Gnome;
+}
+
+std::string KdeNumericLocale(std::string_view text) {
+  // KDE's config format: "[Group]" lines, "key=value" lines, "#" comments; a key may carry
+  // flags such as "[$i]" (immutable) or a language tag "[de]" before the "=". Only the plain
+  // key counts; a later entry of the same key wins, as in KDE.
+  std::string numeric;
+  std::string lang;
+  bool in_formats = false;
+  while (!text.empty()) {
+    const auto newline = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, newline));
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[') {
+      in_formats = line == "[Formats]";
+      continue;
+    }
+    if (!in_formats) continue;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    std::string_view key = Trimmed(line.substr(0, equals));
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    if (key.ends_with("[$i]") || key.ends_with("[$e]")) key = Trimmed(key.substr(0, key.size() - 4));
+    if (key == "LC_NUMERIC") numeric = value;
+    if (key == "LANG") lang = value;
+  }
+  return numeric.empty() ? lang : numeric;
+}
+
+std::string KdeLocaleFilePath() {
+  const std::string config_home = EnvironmentValue("XDG_CONFIG_HOME");
+  if (!config_home.empty() && config_home.front() == '/') return config_home + "/plasma-localerc";
+  const std::string home = EnvironmentValue("HOME");
+  if (!home.empty()) return home + "/.config/plasma-localerc";
+  return {};
+}

@@ -1,0 +1,137 @@
+// The toolkit-free parts of the application shell: failure texts, the start request, and the
+// choice of the locale whose number format the program follows.
+//
+// Everything here is plain C++ so that it can be tested without a display; the Qt side
+// (title, icon, window states, desktop watchers) is in platform/shell.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// ---------------------------------------------------------------------------------------------
+// Failure texts.
+
+// The text of the error box: `message`, with "." appended when the message is not empty and
+// its last character's code is greater than that of ".". Messages are UTF-8; the code of a
+// multi-byte character is that of its lead byte (0xC2 or more, so every non-ASCII ending gets
+// the "."). "Деление на ноль" -> "Деление на ноль."; "Готово!" and "Стоп." stay as they are.
+std::string ErrorBoxText(std::string_view message);
+
+// The second line of the last-resort report: `message`, with "." appended when it is not
+// empty and does not already end in ".".
+std::string LastResortMessageText(std::string_view message);
+
+// The whole last-resort report:
+//   "Exception <class> in module <module> at <offset>.\n<message with its '.'>"
+// where <offset> is the address relative to the module's start in upper-case hexadecimal,
+// at least 8 digits ("0001A2F0").
+std::string LastResortReportText(std::string_view class_name, std::string_view module,
+                                 std::uintptr_t offset, std::string_view message);
+
+// Where a code address lies: the file name (without directory) of the module that holds it
+// and the address relative to that module's load address.
+struct FailureOrigin {
+  std::string module;
+  std::uintptr_t offset = 0;
+};
+
+// Looks `address` up among the loaded modules (dladdr). The main program is named by the file
+// /proc/self/exe points to, whatever argv[0] said. A null address, or one in no module, gives
+// the program's file name and offset 0.
+FailureOrigin FailureOriginOf(const void* address);
+
+// What the last-resort report needs of a failure.
+struct FailureDescription {
+  std::string class_name;         // Exception::ClassName(), else the demangled C++ type
+  std::string message;            // Exception::Message() / what(); empty for other types
+  const void* raise_address = nullptr;  // Exception::RaiseAddress(); null for other types
+  bool is_exception = false;      // an Exception (the platform's failure classes)
+  bool is_abort = false;          // an EAbort or a class derived from it
+};
+
+// Describes the failure `failure` holds (which must not be null): rethrows it and looks at it.
+FailureDescription DescribeFailure(const std::exception_ptr& failure);
+
+// The full last-resort report text of `failure`: class, module, offset and message.
+std::string LastResortReportOf(const std::exception_ptr& failure);
+
+// ---------------------------------------------------------------------------------------------
+// The program file.
+
+// The path /proc/self/exe resolves to; empty when it cannot be read.
+std::string ProgramFilePath();
+
+// ---------------------------------------------------------------------------------------------
+// The start request.
+//
+// The launcher tells the program how to show its window with one option, taken out of the
+// command line before the toolkit sees it, in any of the spellings the toolkit accepts for
+// its own options:
+//   --show-command=N   --show-command N   -show-command=N   -show-command N
+// N is a show command: 3 opens the window maximised, 7 minimised without taking the focus;
+// every other value, a missing or malformed one (not a plain decimal integer), or one
+// outside 0..11, leaves the start request at 10 (the default: a normal window). A separate
+// value is the next argument unless that begins with "-" (the next option, which is kept).
+// When the option is given more than once the last one counts.
+
+inline constexpr int kShowDefault = 10;
+inline constexpr int kShowMaximized = 3;
+inline constexpr int kShowMinNoActive = 7;
+
+// Reads the start request out of argv and removes every occurrence of the option (with its
+// separate value, if any) from argc/argv, keeping the other arguments in order and
+// argv[argc] null. Returns the show command, kShowDefault when the option is absent.
+int TakeStartRequest(int& argc, char** argv);
+
+// The show command that the text `value` names: the number when it is a plain decimal
+// integer in 0..11, else kShowDefault.
+int ParseShowCommand(std::string_view value);
+
+enum class StartWindowState { Normal, Maximized, MinimizedWithoutActivation };
+
+// What a show command does to the main window.
+StartWindowState StartWindowStateOf(int show_command);
+
+// ---------------------------------------------------------------------------------------------
+// The locale whose number format the program follows.
+//
+// The session exports LC_NUMERIC / LANG once, at login, from the desktop's regional format;
+// the desktop keeps the current choice in its own store (GNOME: GSettings, KDE: a config
+// file). The program follows that store, so it shows the regional format the user has chosen
+// now, whether it started before or after the change. LC_ALL is never set by a desktop
+// session: it is an explicit override for one program (LC_ALL=C vuzurivov) and wins over
+// everything.
+
+struct LocaleEnvironment {
+  std::string lc_all;
+  std::string lc_numeric;
+  std::string lang;
+
+  // The values of LC_ALL, LC_NUMERIC and LANG in this process's environment.
+  static LocaleEnvironment FromProcess();
+};
+
+// The locale name that decides the number format: a non-empty LC_ALL; else a non-empty
+// desktop setting; else a non-empty LC_NUMERIC; else LANG; else "C".
+std::string NumericLocaleName(const LocaleEnvironment& environment,
+                              std::string_view desktop_setting);
+
+// The desktops whose regional format the program follows.
+enum class Desktop { Gnome, Kde };
+
+// The desktop of the session, from XDG_CURRENT_DESKTOP (a ":"-separated list): KDE when one of
+// its entries is "KDE", otherwise GNOME's store (used by GNOME and the desktops built on it;
+// elsewhere its key is simply empty).
+Desktop DesktopOf(std::string_view xdg_current_desktop);
+
+// The number locale that KDE's plasma-localerc (contents `text`) selects: LC_NUMERIC of the
+// [Formats] group, else that group's LANG (the region, when the numbers were not set apart);
+// empty when neither is there.
+std::string KdeNumericLocale(std::string_view text);
+
+// The path of KDE's file: $XDG_CONFIG_HOME/plasma-localerc when XDG_CONFIG_HOME is an absolute
+// path, else $HOME/.config/plasma-localerc; empty when neither is known.
+std::string KdeLocaleFilePath();

@@ -1,0 +1,28 @@
+#include "DesktopShell.h"
+
+namespace {
+
+// The first `limit` code points of `text`.
+QString FirstCodePoints(const QString& text, qsizetype limit) {
+  qsizetype units = 0;
+  for (qsizetype points = 0; points < limit && units < text.size(); ++points) {
+    units += (text.at(units).isHighSurrogate() && units + 1 < text.size() &&
+              text.at(units + 1).isLowSurrogate())
+                 ? 2
+                 : 1;
+  }
+  return text.left(units);
+}
+
+}  // namespace
+
+QString ApplicationTitle(std::string_view program_path) {
+  const QString path = FirstCodePoints(
+      QString::fromUtf8(program_path.data(), static_cast<qsizetype>(program_path.size())), 255);
+  QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  if (name.isEmpty()) return name;
+  const qsizetype first = FirstCodePoints(name, 1).size();
+  return name.left(first) + name.mid(first).toLower();
+}

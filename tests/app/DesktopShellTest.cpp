@@ -1,0 +1,315 @@
+// The desktop side of the application shell: the title, the icon MAINICON, the start request
+// applied to a window, and the decimal separator of a locale name.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <array>
+#include <cstring>
+
+#include "DesktopShell.h"
+#include "Shell.h"
+
+namespace {
+
+quint16 U16(const QByteArray& b, int at) {
+  return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+}
+quint32 U32(const QByteArray& b, int at) { return quint32(U16(b, at)) | quint32(U16(b, at + 2)) << 16; }
+
+// The standard 16-colour palette, index order.
+constexpr std::array<QRgb, 16> kPalette = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr char kLetters[] = "KMGONPTSDRLYBFAW";
+
+// The pixel art MAINICON is drawn from: 32 rows of 32 characters.
+QStringList ArtRows() {
+  QFile file(QStringLiteral(VUZ_ICON_ART));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList rows;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (!line.isEmpty() && !line.startsWith('#')) rows << QString::fromLatin1(line);
+  }
+  return rows;
+}
+
+// Keeps the icon theme settings of the test as they were.
+struct ThemeGuard {
+  QStringList paths = QIcon::themeSearchPaths();
+  QString name = QIcon::themeName();
+  ~ThemeGuard() {
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(name);
+  }
+};
+
+}  // namespace
+
+class DesktopShellTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void title_data();
+  void title();
+
+  void iconFileIsWhatItClaims();
+  void iconReadsAsTheArt();
+  void loadMainIcon();
+  void loadMainIconFallsBackToTheThemeDefault();
+  void loadMainIconWithoutThemeIsNull();
+
+  void startRequest_data();
+  void startRequest();
+  void minimisedStartRestoresToNormal();
+
+  void separatorOfLocaleName_data();
+  void separatorOfLocaleName();
+};
+
+void DesktopShellTest::title_data() {
+  QTest::addColumn<QByteArray>("path");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("capitals with extension") << QByteArray("/mnt/c/CALC.EXE") << "Calc";
+  QTest::newRow("the program, lower-case") << QByteArray("/usr/bin/vuzurivov") << "vuzurivov";
+  QTest::newRow("several dots") << QByteArray("/opt/VUZ.Test.v2.bin") << "Vuz";
+  QTest::newRow("lower-case first letter") << QByteArray("/x/cALC.exe") << "calc";
+  QTest::newRow("no dot") << QByteArray("/x/MyProgram") << "Myprogram";
+  QTest::newRow("leading dot") << QByteArray("/x/.Hidden.exe") << "";
+  QTest::newRow("dot in a directory only") << QByteArray("/home/a.b/PROG") << "Prog";
+  QTest::newRow("no directory") << QByteArray("Ab.c") << "Ab";
+  QTest::newRow("trailing slash") << QByteArray("/x/y/") << "";
+  QTest::newRow("empty") << QByteArray() << "";
+  QTest::newRow("cyrillic") << QByteArray("/home/студент/КАЛЬКУЛЯТОР.ПРОГ") << "Калькулятор";
+  QTest::newRow("cyrillic lower first") << QByteArray("/x/вУЗ") << "вуз";
+  QTest::newRow("non-BMP first character") << QByteArray("/x/\xF0\x90\x90\x80\xF0\x90\x90\x80.x")
+                                             << QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\xA8");
+  // 255 characters of the path count, whatever their size in bytes.
+  const QByteArray dir = "/tmp/";
+  QTest::newRow("300 characters") << dir + QByteArray(300, 'A') << "A" + QString(249, u'a');
+  QTest::newRow("300 cyrillic characters")
+      << dir + QString(300, u'Ж').toUtf8() << QString(u'Ж') + QString(249, u'ж');
+  QTest::newRow("dot after the cut") << dir + QByteArray(250, 'B') + ".exe" << "B" + QString(249, u'b');
+  QTest::newRow("dot just inside the cut")
+      << dir + QByteArray(249, 'B') + ".exe" << "B" + QString(248, u'b');
+  // A path longer than 255 characters whose last "/" lies beyond the cut keeps the part of
+  // the directory before the cut.
+  QTest::newRow("slash after the cut")
+      << dir + QByteArray(260, 'D') + "/" + QByteArray(10, 'N') << "D" + QString(249, u'd');
+}
+
+void DesktopShellTest::title() {
+  QFETCH(QByteArray, path);
+  QFETCH(QString, title);
+  QCOMPARE(ApplicationTitle(std::string_view(path.constData(), size_t(path.size()))), title);
+}
+
+void DesktopShellTest::iconFileIsWhatItClaims() {
+  QFile file(QString::fromLatin1(kMainIconResource));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray ico = file.readAll();
+  QCOMPARE(ico.size(), 6 + 16 + 744);
+  // The directory: an icon (type 1) with one image.
+  QCOMPARE(U16(ico, 0), 0);
+  QCOMPARE(U16(ico, 2), 1);
+  QCOMPARE(U16(ico, 4), 1);
+  // Its entry: 32x32, 16 colours, 1 plane, 4 bits, 744 bytes at offset 22.
+  QCOMPARE(quint8(ico[6]), 32);
+  QCOMPARE(quint8(ico[7]), 32);
+  QCOMPARE(quint8(ico[8]), 16);
+  QCOMPARE(quint8(ico[9]), 0);
+  QCOMPARE(U16(ico, 10), 1);
+  QCOMPARE(U16(ico, 12), 4);
+  QCOMPARE(U32(ico, 14), 744u);
+  QCOMPARE(U32(ico, 18), 22u);
+  // The bitmap header: 40 bytes, 32 wide, 64 high (colours and mask), 4 bits, uncompressed.
+  const int bmp = 22;
+  QCOMPARE(U32(ico, bmp + 0), 40u);
+  QCOMPARE(U32(ico, bmp + 4), 32u);
+  QCOMPARE(U32(ico, bmp + 8), 64u);
+  QCOMPARE(U16(ico, bmp + 12), 1);
+  QCOMPARE(U16(ico, bmp + 14), 4);
+  QCOMPARE(U32(ico, bmp + 16), 0u);
+  QCOMPARE(U32(ico, bmp + 20), 512u + 128u);
+  // The standard palette as 16 (blue, green, red, 0) entries.
+  for (int i = 0; i < 16; ++i) {
+    const int at = bmp + 40 + 4 * i;
+    QCOMPARE(qRgb(quint8(ico[at + 2]), quint8(ico[at + 1]), quint8(ico[at])), kPalette[i] | 0xFF000000);
+    QCOMPARE(quint8(ico[at + 3]), 0);
+  }
+  // Transparent pixels carry colour 0, so that the mask alone decides what shows through.
+  const QStringList art = ArtRows();
+  QCOMPARE(art.size(), 32);
+  const int xor_at = bmp + 40 + 64;
+  const int and_at = xor_at + 512;
+  for (int y = 0; y < 32; ++y) {
+    const int row = 31 - y;  // bottom-up
+    for (int x = 0; x < 32; ++x) {
+      const char c = art[y].at(x).toLatin1();
+      const bool clear = c == '.';
+      const int nibble = (quint8(ico[xor_at + row * 16 + x / 2]) >> (x % 2 ? 0 : 4)) & 0xF;
+      const bool mask = (quint8(ico[and_at + row * 4 + x / 8]) >> (7 - x % 8)) & 1;
+      QCOMPARE(mask, clear);
+      QCOMPARE(nibble, clear ? 0 : int(std::strchr(kLetters, c) - kLetters));
+    }
+  }
+}
+
+void DesktopShellTest::iconReadsAsTheArt() {
+  const QImage image(QString::fromLatin1(kMainIconResource));
+  QCOMPARE(image.size(), QSize(32, 32));
+  QVERIFY(image.hasAlphaChannel());
+  const QStringList art = ArtRows();
+  QCOMPARE(art.size(), 32);
+  int clear_pixels = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const char c = art[y].at(x).toLatin1();
+      const QRgb pixel = image.pixel(x, y);
+      if (c == '.') {
+        ++clear_pixels;
+        QCOMPARE(qAlpha(pixel), 0);
+      } else {
+        QCOMPARE(qAlpha(pixel), 255);
+        QCOMPARE(pixel & 0xFFFFFF, kPalette[std::strchr(kLetters, c) - kLetters]);
+      }
+    }
+  }
+  QVERIFY(clear_pixels > 0);   // the corners and the margins
+  QVERIFY(clear_pixels < 300);  // the ammeter fills most of the square
+}
+
+void DesktopShellTest::loadMainIcon() {
+  const QIcon icon = LoadMainIcon();
+  QVERIFY(!icon.isNull());
+  const int large = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+  QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(large, large)});
+  const QImage expected = QImage(QString::fromLatin1(kMainIconResource))
+                              .scaled(large, large)
+                              .convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(icon.pixmap(large, large).toImage().convertToFormat(QImage::Format_ARGB32), expected);
+}
+
+void DesktopShellTest::loadMainIconFallsBackToTheThemeDefault() {
+  ThemeGuard guard;
+  QTemporaryDir themes;
+  QVERIFY(themes.isValid());
+  QDir root(themes.path());
+  QVERIFY(root.mkpath(QStringLiteral("desk/32x32/apps")));
+  QFile index(root.filePath(QStringLiteral("desk/index.theme")));
+  QVERIFY(index.open(QIODevice::WriteOnly));
+  index.write("[Icon Theme]\nName=desk\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+  index.close();
+  QImage generic(32, 32, QImage::Format_ARGB32);
+  generic.fill(Qt::green);
+  QVERIFY(generic.save(root.filePath(QStringLiteral("desk/32x32/apps/application-x-executable.png"))));
+  QIcon::setThemeSearchPaths({themes.path()});
+  QIcon::setThemeName(QStringLiteral("desk"));
+
+  const QIcon icon = LoadMainIcon(QStringLiteral(":/icons/no-such-icon"));
+  QVERIFY(!icon.isNull());
+  QCOMPARE(icon.name(), QStringLiteral("application-x-executable"));
+  QCOMPARE(icon.pixmap(32, 32).toImage().pixel(16, 16), QColor(Qt::green).rgb());
+
+  // Not an image at all: the same fallback.
+  QTemporaryDir dir;
+  QFile junk(dir.filePath(QStringLiteral("junk.ico")));
+  QVERIFY(junk.open(QIODevice::WriteOnly));
+  junk.write("\0\0\1\0garbage", 11);
+  junk.close();
+  QCOMPARE(LoadMainIcon(junk.fileName()).name(), QStringLiteral("application-x-executable"));
+}
+
+void DesktopShellTest::loadMainIconWithoutThemeIsNull() {
+  ThemeGuard guard;
+  QTemporaryDir empty;
+  QIcon::setThemeSearchPaths({empty.path()});
+  QIcon::setThemeName(QStringLiteral("none"));
+  QVERIFY(LoadMainIcon(QStringLiteral(":/icons/no-such-icon")).isNull());
+}
+
+void DesktopShellTest::startRequest_data() {
+  QTest::addColumn<int>("showCommand");
+  QTest::addColumn<int>("state");
+  QTest::newRow("3 maximised") << 3 << int(Qt::WindowMaximized);
+  QTest::newRow("7 minimised") << 7 << int(Qt::WindowMinimized);
+  QTest::newRow("10 default") << 10 << int(Qt::WindowNoState);
+  QTest::newRow("1 normal") << 1 << int(Qt::WindowNoState);
+  QTest::newRow("2 (minimise elsewhere) normal") << 2 << int(Qt::WindowNoState);
+  QTest::newRow("0 (hide elsewhere) normal") << 0 << int(Qt::WindowNoState);
+}
+
+// Records whether the window was asked to show without activation at the moment it showed.
+class ShowWatch : public QObject {
+ public:
+  bool shown = false;
+  bool without_activation = false;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show && !shown) {
+      shown = true;
+      without_activation = static_cast<QWidget*>(object)->testAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    return false;
+  }
+};
+
+void DesktopShellTest::startRequest() {
+  QFETCH(int, showCommand);
+  QFETCH(int, state);
+  QWidget window;
+  window.resize(300, 200);
+  ShowWatch watch;
+  window.installEventFilter(&watch);
+  ApplyStartRequest(window, showCommand);
+  QVERIFY(window.isVisible());
+  QVERIFY(watch.shown);
+  QCOMPARE(int(window.windowState()), state);
+  QCOMPARE(watch.without_activation, showCommand == 7);
+  QVERIFY(!window.testAttribute(Qt::WA_ShowWithoutActivating));  // only the first showing
+  if (showCommand != 7) QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void DesktopShellTest::minimisedStartRestoresToNormal() {
+  QWidget window;
+  window.resize(300, 200);
+  ApplyStartRequest(window, 7);
+  QCOMPARE(window.windowState(), Qt::WindowMinimized);
+  // What the window manager does when the user restores it from the taskbar.
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  QCOMPARE(window.windowState(), Qt::WindowNoState);
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(window.size(), QSize(300, 200));
+}
+
+void DesktopShellTest::separatorOfLocaleName_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<char>("separator");
+  QTest::newRow("C") << "C" << '.';
+  QTest::newRow("POSIX") << "POSIX" << '.';
+  QTest::newRow("C.UTF-8") << "C.UTF-8" << '.';
+  QTest::newRow("de_DE.UTF-8") << "de_DE.UTF-8" << ',';
+  QTest::newRow("de_DE") << "de_DE" << ',';
+  QTest::newRow("ru_RU.UTF-8") << "ru_RU.UTF-8" << ',';
+  QTest::newRow("en_US.UTF-8") << "en_US.UTF-8" << '.';
+  QTest::newRow("en_GB.UTF-8") << "en_GB.UTF-8" << '.';
+  QTest::newRow("sr_RS@latin") << "sr_RS@latin" << ',';
+  QTest::newRow("unknown") << "xx_YY.UTF-8" << '.';
+  QTest::newRow("garbage") << "../../etc" << '.';
+  // Arabic's decimal point is two bytes in UTF-8: no one-byte separator, so ".".
+  QTest::newRow("ar_EG.UTF-8") << "ar_EG.UTF-8" << '.';
+}
+
+void DesktopShellTest::separatorOfLocaleName() {
+  QFETCH(QString, name);
+  QFETCH(char, separator);
+  QCOMPARE(DecimalSeparatorOfLocaleName(name.toStdString()), separator);
+}
+
+QTEST_MAIN(DesktopShellTest)
+#include "DesktopShellTest.moc"

@@ -1,0 +1,239 @@
+// The decimal separator follows the desktop's regional format: GNOME's GSettings key (through
+// the memory backend, changed in-process) and KDE's plasma-localerc (rewritten in a temporary
+// XDG_CONFIG_HOME). The test runs without LC_ALL and with LANG=C, so that the desktop's
+// setting is what decides.
+#include <gio/gio.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include "DesktopShell.h"
+#include "SysUtils.h"
+
+namespace {
+
+void SetRegion(const char* region) {
+  GSettings* settings = g_settings_new("org.gnome.system.locale");
+  g_settings_set_string(settings, "region", region);
+  g_settings_sync();
+  g_object_unref(settings);
+}
+
+bool WriteFile(const QString& path, const QByteArray& contents) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return file.write(contents) == contents.size();
+}
+
+// Writes a new file and renames it over the old one, as KDE and most editors do.
+bool ReplaceFile(const QString& path, const QByteArray& contents) {
+  const QString temporary = path + QStringLiteral(".tmp-new");
+  return WriteFile(temporary, contents) &&
+         std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+QByteArray KdeFile(const char* numeric) {
+  return QByteArray("[Formats]\nLANG=en_US.UTF-8\nLC_NUMERIC=") + numeric + "\n";
+}
+
+// How often the event loop wakes up while the program sits idle for `ms` milliseconds.
+int WakeupsWhileIdle(int ms) {
+  int wakeups = 0;
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  const auto connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  QObject::disconnect(connection);
+  return wakeups;
+}
+
+}  // namespace
+
+class NumberFormatWatchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void gnomeRegionAtStartup();
+  void gnomeRegionChangeSetsTheSeparator();
+  void lcAllFixesTheSeparator();
+  void kdeFileAtStartup();
+  void kdeFileChangeSetsTheSeparator();
+  void kdeOtherFilesAreIgnored();
+  void watchersDoNotWakeTheIdleProgram();
+  void gnomeWithoutSchema();
+
+ private:
+  std::unique_ptr<QTemporaryDir> config_;
+};
+
+void NumberFormatWatchTest::init() {
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_NUMERIC");
+  qputenv("LANG", "C");
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  config_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(config_->isValid());
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
+  if (!qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) SetRegion("");
+  SetDecimalSeparator('?');
+}
+
+void NumberFormatWatchTest::cleanup() { config_.reset(); }
+
+void NumberFormatWatchTest::gnomeRegionAtStartup() {
+  if (qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) QSKIP("run without the schema");
+  SetRegion("de_DE.UTF-8");
+  QCOMPARE(ReadDesktopNumberSettings(), ',');
+  QCOMPARE(DecimalSeparator(), ',');
+  // The empty region means "as the language": the environment decides.
+  SetRegion("");
+  QCOMPARE(ReadDesktopNumberSettings(), '.');
+  qputenv("LANG", "ru_RU.UTF-8");
+  QCOMPARE(ReadDesktopNumberSettings(), ',');
+  SetRegion("en_GB.UTF-8");  // the desktop's setting wins over LANG
+  QCOMPARE(ReadDesktopNumberSettings(), '.');
+}
+
+void NumberFormatWatchTest::gnomeRegionChangeSetsTheSeparator() {
+  if (qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) QSKIP("run without the schema");
+  SetRegion("en_US.UTF-8");
+  DecimalSeparatorWatcher watcher;
+  QVERIFY(watcher.WatchesGnome());
+  QVERIFY(!watcher.WatchesKde());
+  QCOMPARE(DecimalSeparator(), '.');
+  QSignalSpy changes(&watcher, &DecimalSeparatorWatcher::separatorChanged);
+
+  SetRegion("de_DE.UTF-8");
+  QTRY_COMPARE(changes.count(), 1);
+  QCOMPARE(changes.at(0).at(0).value<char>(), ',');
+  QCOMPARE(DecimalSeparator(), ',');
+
+  SetRegion("");  // back to the language's format: LANG=C
+  QTRY_COMPARE(changes.count(), 2);
+  QCOMPARE(DecimalSeparator(), '.');
+
+  SetRegion("ru_RU.UTF-8");
+  QTRY_COMPARE(changes.count(), 3);
+  QCOMPARE(DecimalSeparator(), ',');
+}
+
+void NumberFormatWatchTest::lcAllFixesTheSeparator() {
+  if (qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) QSKIP("run without the schema");
+  qputenv("LC_ALL", "C");
+  SetRegion("de_DE.UTF-8");
+  QCOMPARE(ReadDesktopNumberSettings(), '.');
+  DecimalSeparatorWatcher watcher;
+  QVERIFY(!watcher.WatchesGnome());
+  QCOMPARE(DecimalSeparator(), '.');
+  qputenv("LC_ALL", "de_DE.UTF-8");
+  QCOMPARE(ReadDesktopNumberSettings(), ',');
+}
+
+void NumberFormatWatchTest::kdeFileAtStartup() {
+  qputenv("XDG_CURRENT_DESKTOP", "KDE");
+  const QString file = QDir(config_->path()).filePath(QStringLiteral("plasma-localerc"));
+  QCOMPARE(ReadDesktopNumberSettings(), '.');  // no file: the environment
+  QVERIFY(WriteFile(file, KdeFile("de_DE.UTF-8")));
+  QCOMPARE(ReadDesktopNumberSettings(), ',');
+  QVERIFY(WriteFile(file, "[Formats]\nLANG=ru_RU.UTF-8\n"));  // the region alone
+  QCOMPARE(ReadDesktopNumberSettings(), ',');
+}
+
+void NumberFormatWatchTest::kdeFileChangeSetsTheSeparator() {
+  qputenv("XDG_CURRENT_DESKTOP", "KDE");
+  const QString file = QDir(config_->path()).filePath(QStringLiteral("plasma-localerc"));
+  QVERIFY(WriteFile(file, KdeFile("de_DE.UTF-8")));
+  DecimalSeparatorWatcher watcher;
+  QVERIFY(watcher.WatchesKde());
+  QVERIFY(!watcher.WatchesGnome());
+  QCOMPARE(DecimalSeparator(), ',');
+  QSignalSpy changes(&watcher, &DecimalSeparatorWatcher::separatorChanged);
+
+  QVERIFY(WriteFile(file, KdeFile("en_US.UTF-8")));  // rewritten in place
+  QTRY_VERIFY(!changes.isEmpty());
+  QCOMPARE(DecimalSeparator(), '.');
+
+  changes.clear();
+  QVERIFY(ReplaceFile(file, KdeFile("ru_RU.UTF-8")));  // replaced by a rename
+  QTRY_VERIFY(!changes.isEmpty());
+  QCOMPARE(DecimalSeparator(), ',');
+
+  changes.clear();
+  QVERIFY(QFile::remove(file));  // gone: the environment (LANG=C)
+  QTRY_VERIFY(!changes.isEmpty());
+  QCOMPARE(DecimalSeparator(), '.');
+
+  changes.clear();
+  QVERIFY(WriteFile(file, KdeFile("de_DE.UTF-8")));  // and there again
+  QTRY_VERIFY(!changes.isEmpty());
+  QCOMPARE(DecimalSeparator(), ',');
+
+  // After a rename the watch still holds.
+  changes.clear();
+  QVERIFY(ReplaceFile(file, KdeFile("en_GB.UTF-8")));
+  QTRY_VERIFY(!changes.isEmpty());
+  QVERIFY(ReplaceFile(file, KdeFile("de_AT.UTF-8")));
+  QTRY_COMPARE(DecimalSeparator(), ',');
+}
+
+void NumberFormatWatchTest::kdeOtherFilesAreIgnored() {
+  qputenv("XDG_CURRENT_DESKTOP", "KDE");
+  const QDir dir(config_->path());
+  DecimalSeparatorWatcher watcher;
+  QVERIFY(watcher.WatchesKde());
+  QSignalSpy changes(&watcher, &DecimalSeparatorWatcher::separatorChanged);
+  QVERIFY(WriteFile(dir.filePath(QStringLiteral("kdeglobals")), "[General]\nx=1\n"));
+  QVERIFY(WriteFile(dir.filePath(QStringLiteral("plasma-localerc.lock")), ""));
+  QVERIFY(ReplaceFile(dir.filePath(QStringLiteral("plasma-localerc~")), KdeFile("de_DE.UTF-8")));
+  QTest::qWait(200);
+  QCOMPARE(changes.count(), 0);
+  // The file itself, written after them, is seen: the watch was working all along.
+  QVERIFY(WriteFile(dir.filePath(QStringLiteral("plasma-localerc")), KdeFile("de_DE.UTF-8")));
+  QTRY_VERIFY(!changes.isEmpty());
+  QCOMPARE(DecimalSeparator(), ',');
+}
+
+void NumberFormatWatchTest::watchersDoNotWakeTheIdleProgram() {
+  // The baseline: an idle loop that nothing watches wakes only for the timer that ends it.
+  QTest::qWait(100);
+  const int baseline = WakeupsWhileIdle(1500);
+  {
+    DecimalSeparatorWatcher gnome;
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    DecimalSeparatorWatcher kde;
+    QVERIFY(kde.WatchesKde());
+    QTest::qWait(100);  // what their start left queued
+    const int watched = WakeupsWhileIdle(1500);
+    // A watcher that polled, even once a second, would add a wake-up or more.
+    QVERIFY2(watched <= baseline, qPrintable(QStringLiteral("%1 wake-ups idle, %2 without watchers")
+                                                  .arg(watched)
+                                                  .arg(baseline)));
+  }
+}
+
+void NumberFormatWatchTest::gnomeWithoutSchema() {
+  if (!qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) QSKIP("run with the schema");
+  // No schema of GNOME's: nothing aborts, the environment decides, GNOME is not watched.
+  qputenv("LANG", "de_DE.UTF-8");
+  QCOMPARE(ReadDesktopNumberSettings(), ',');
+  DecimalSeparatorWatcher watcher;
+  QVERIFY(!watcher.WatchesGnome());
+  QCOMPARE(DecimalSeparator(), ',');
+}
+
+QTEST_GUILESS_MAIN(NumberFormatWatchTest)
+#include "NumberFormatWatchTest.moc"
