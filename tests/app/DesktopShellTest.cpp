@@ -90,6 +90,8 @@ void DesktopShellTest::title_data() {
   QTest::newRow("cyrillic lower first") << QByteArray("/x/вУЗ") << "вуз";
   QTest::newRow("non-BMP first character") << QByteArray("/x/\xF0\x90\x90\x80\xF0\x90\x90\x80.x")
                                              << QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\xA8");
+  QTest::newRow("bytes that are not UTF-8") << QByteArray("/x/AB\xFF\xFE.x")
+                                            << QString::fromUtf8("A") + "b" + QChar(0xFFFD) + QChar(0xFFFD);
   // 255 characters of the path count, whatever their size in bytes.
   const QByteArray dir = "/tmp/";
   QTest::newRow("300 characters") << dir + QByteArray(300, 'A') << "A" + QString(249, u'a');
