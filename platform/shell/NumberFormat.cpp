@@ -3,6 +3,7 @@
 // GIO first: its headers use the word "signals", which Qt would otherwise define away.
 #include <gio/gio.h>
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -150,11 +151,19 @@ DecimalSeparatorWatcher::DecimalSeparatorWatcher(QObject* parent)
     : QObject(parent), watches_(std::make_unique<Watches>()) {
   if (LcAllSet()) return;  // the locale is fixed for this process
   if (SessionDesktop() == Desktop::Gnome) {
-    watches_->gnome = OpenGnomeLocaleSettings();
+    // GSettings reports a change through the thread's GLib main context, which only a GLib
+    // based event loop runs (Qt's default here; not with QT_NO_GLIB=1).
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib")) {
+      watches_->gnome = OpenGnomeLocaleSettings();
+    }
     if (watches_->gnome != nullptr) {
-      watches_->gnome_handler = g_signal_connect_swapped(
-          watches_->gnome, "changed::region",
-          G_CALLBACK(+[](DecimalSeparatorWatcher* self) { self->OnSettingChanged(); }), this);
+      using Handler = void (*)(GSettings*, const gchar*, gpointer);
+      const Handler on_changed = [](GSettings*, const gchar*, gpointer self) {
+        static_cast<DecimalSeparatorWatcher*>(self)->OnSettingChanged();
+      };
+      watches_->gnome_handler =
+          g_signal_connect(watches_->gnome, "changed::region", G_CALLBACK(on_changed), this);
     }
   } else {
     watches_->kde_path = KdeLocaleFilePath();
