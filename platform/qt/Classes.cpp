@@ -1,0 +1,60 @@
+#include "Classes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "Application.h"
+
+TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
+  if (owner_ != nullptr) {
+    owner_->components_.push_back(this);
+    owner_->Notification(this, TOperation::opInsert);
+  }
+}
+
+TComponent::~TComponent() {
+  DestroyComponents();
+  if (owner_ != nullptr) owner_->Remove(this);
+}
+
+void TComponent::SetName(std::string_view name) {
+  if (!name.empty() && owner_ != nullptr) {
+    TComponent* other = owner_->FindComponent(name);
+    if (other != nullptr && other != this)
+      Raise(EComponentError("A component named " + std::string(name) + " already exists"));
+  }
+  name_ = name;
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* component : components_)
+    if (component->name_ == name) return component;
+  return nullptr;
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) delete components_.back();  // the destructor unlinks it
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::Remove(TComponent* component) {
+  Notification(component, TOperation::opRemove);
+  components_.erase(std::remove(components_.begin(), components_.end(), component),
+                    components_.end());
+  component->owner_ = nullptr;
+}
+
+void Dispatch(const std::function<void()>& work) noexcept {
+  try {
+    work();
+  } catch (...) {
+    if (Application != nullptr) {
+      Application->HandleException(std::current_exception());
+    } else {
+      std::fputs("vuzurivov: a failure reached no application object\n", stderr);
+    }
+  }
+}

@@ -1,0 +1,549 @@
+#include "Forms.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "Application.h"
+
+// The top-level window of a form: a scroll area around the client area.
+class FormWindow : public QScrollArea {
+ public:
+  explicit FormWindow(TForm* form) : form_(form) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    bool handled = false;
+    Dispatch([&] { handled = form_->FilterEvent(watched, event); });
+    return handled;
+  }
+
+ protected:
+  bool focusNextPrevChild(bool next) override {
+    Dispatch([&] { form_->FocusNextPrev(next); });
+    return true;
+  }
+
+  bool event(QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::WindowActivate:
+        Dispatch([&] { form_->WindowActivated(); });
+        break;
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+        Dispatch([&] { form_->FitFrame(); });
+        break;
+      default:
+        break;
+    }
+    return QScrollArea::event(event);
+  }
+
+  void closeEvent(QCloseEvent* event) override {
+    bool close = true;
+    Dispatch([&] { close = form_->CloseRequested(); });
+    if (close) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+
+  // The window's keys that reach it with no control focused.
+  void keyPressEvent(QKeyEvent* event) override {
+    bool handled = false;
+    Dispatch([&] { handled = form_->FilterEvent(this, event); });
+    if (!handled) QScrollArea::keyPressEvent(event);
+  }
+
+ private:
+  TForm* form_;
+};
+
+// The client area: paints the form's background and its graphic controls, and shows the
+// pointer of the graphic control under the mouse.
+class FormClient : public QWidget {
+ public:
+  explicit FormClient(TForm* form) : form_(form) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    Dispatch([&] {
+      QPainter painter(this);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.fillRect(event->rect(), ColorToQColor(form_->Color(), palette()));
+      for (const TControl* control : form_->Controls()) {
+        const auto* graphic = dynamic_cast<const TGraphicControl*>(control);
+        if (graphic == nullptr) continue;
+        const QRect bounds = graphic->BoundsRect();
+        if (!bounds.intersects(event->rect())) continue;
+        painter.save();
+        painter.setClipRect(bounds);
+        painter.translate(bounds.topLeft());
+        graphic->Paint(painter, palette());
+        painter.restore();
+      }
+    });
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    Dispatch([&] {
+      const TGraphicControl* under = form_->GraphicControlAt(event->position().toPoint());
+      const TCursor cursor = under != nullptr ? under->Cursor() : TCursor::crDefault;
+      if (cursor == TCursor::crDefault) {
+        unsetCursor();
+      } else {
+        setCursor(ToQtCursor(cursor));
+      }
+    });
+    QWidget::mouseMoveEvent(event);
+  }
+
+ private:
+  TForm* form_;
+};
+
+int ScreenPixelsPerInch() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, new FormWindow(this)),
+      window_(static_cast<FormWindow*>(Widget())),
+      client_(new FormClient(this)) {
+  window_->setWidget(client_);
+  SetColor(clBtnFace);
+  SetFont(TFont{});
+}
+
+TForm::~TForm() {
+  // The controls go first, while the form they tell about their removal still exists.
+  DestroyComponents();
+}
+
+std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
+
+void TForm::SetCaption(std::string_view caption) {
+  window_->setWindowTitle(
+      QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+QWidget* TForm::ClientWidget() const { return client_; }
+QScrollArea* TForm::ScrollArea() const { return window_; }
+
+void TForm::Show() {
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void TForm::Hide() { window_->hide(); }
+void TForm::Close() { window_->close(); }
+bool TForm::Visible() const { return window_->isVisible(); }
+
+void TForm::BoundsChanged(const QRect&) {
+  // Left and Top place the outer frame, Width and Height are the outer size. The frame is
+  // known only once the window manager has framed the window (FitFrame).
+  const QMargins frame = window_->windowHandle() != nullptr
+                             ? window_->windowHandle()->frameMargins()
+                             : QMargins();
+  window_->move(Left(), Top());
+  window_->resize(std::max(1, Width() - frame.left() - frame.right()),
+                  std::max(1, Height() - frame.top() - frame.bottom()));
+}
+
+void TForm::FitFrame() {
+  if (frame_fitted_ || window_->windowHandle() == nullptr || !window_->isVisible()) return;
+  const QMargins frame = window_->windowHandle()->frameMargins();
+  if (frame.isNull()) return;
+  frame_fitted_ = true;
+  window_->resize(std::max(1, Width() - frame.left() - frame.right()),
+                  std::max(1, Height() - frame.top() - frame.bottom()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading the layout
+
+namespace {
+
+enum Setting : unsigned {
+  kCaption = 1u << 0,
+  kCursor = 1u << 1,
+  kAutoSize = 1u << 2,
+  kColor = 1u << 3,
+  kFont = 1u << 4,
+  kBrushColor = 1u << 5,
+  kPenColor = 1u << 6,
+  kShape = 1u << 7,
+  kChecked = 1u << 8,
+  kDefault = 1u << 9,
+  kTabOrder = 1u << 10,
+  kTabStop = 1u << 11,
+  kOnClick = 1u << 12,
+};
+
+unsigned StoredSettings(const TControlRow& row) {
+  unsigned stored = 0;
+  if (row.Caption) stored |= kCaption;
+  if (row.Cursor) stored |= kCursor;
+  if (row.AutoSize) stored |= kAutoSize;
+  if (row.Color) stored |= kColor;
+  if (row.Font) stored |= kFont;
+  if (row.BrushColor) stored |= kBrushColor;
+  if (row.PenColor) stored |= kPenColor;
+  if (row.Shape) stored |= kShape;
+  if (row.Checked) stored |= kChecked;
+  if (row.Default) stored |= kDefault;
+  if (row.TabOrder) stored |= kTabOrder;
+  if (row.TabStop) stored |= kTabStop;
+  if (!row.OnClick.empty()) stored |= kOnClick;
+  return stored;
+}
+
+unsigned AllowedSettings(TControlClass cls) {
+  switch (cls) {
+    case TControlClass::Label:
+      return kCaption | kCursor | kAutoSize | kColor | kFont;
+    case TControlClass::Shape:
+      return kCursor | kBrushColor | kPenColor | kShape;
+    case TControlClass::Edit:
+      return kCursor | kColor | kFont | kTabOrder | kTabStop;
+    case TControlClass::GroupBox:
+      return kCaption | kCursor | kColor | kFont | kTabOrder | kTabStop;
+    case TControlClass::RadioButton:
+      return kCaption | kCursor | kColor | kFont | kChecked | kTabOrder | kTabStop;
+    case TControlClass::Button:
+      return kCaption | kCursor | kFont | kDefault | kTabOrder | kTabStop | kOnClick;
+  }
+  return 0;
+}
+
+[[noreturn]] void LayoutFault(std::string_view control, const std::string& what) {
+  Raise(EComponentError(std::string(control) + ": " + what));
+}
+
+}  // namespace
+
+void TForm::LoadLayout(const TFormLayout& layout) {
+  SetName(layout.Name);
+  SetCaption(layout.Caption);
+  SetColor(layout.Color);
+  SetFont(layout.Font);
+  SetBounds(layout.Left, layout.Top, layout.Width, layout.Height);
+  for (const TControlRow& row : layout.Controls) CreateControl(row);
+  for (const FieldBinding& binding : field_bindings_) {
+    if (!binding.bound) LayoutFault(binding.name, "the layout has no such control");
+  }
+  ScaleToScreen(layout.PixelsPerInch, layout.TextHeight);
+  FinishLayout();
+}
+
+TControl* TForm::CreateControl(const TControlRow& row) {
+  const unsigned misplaced = StoredSettings(row) & ~AllowedSettings(row.Class);
+  if (misplaced != 0) LayoutFault(row.Name, "a stored setting does not apply to its class");
+
+  TWinControl* parent = nullptr;
+  if (row.Parent == Name()) {
+    parent = this;
+  } else {
+    parent = dynamic_cast<TWinControl*>(FindComponent(row.Parent));
+    if (parent == nullptr) LayoutFault(row.Name, "no windowed parent " + std::string(row.Parent));
+  }
+
+  TControl* control = nullptr;
+  switch (row.Class) {
+    case TControlClass::Label: control = new TLabel(this); break;
+    case TControlClass::Shape: control = new TShape(this); break;
+    case TControlClass::Edit: control = new TEdit(this); break;
+    case TControlClass::GroupBox: control = new TGroupBox(this); break;
+    case TControlClass::RadioButton: control = new TRadioButton(this); break;
+    case TControlClass::Button: control = new TButton(this); break;
+  }
+  if (dynamic_cast<TGraphicControl*>(control) != nullptr && parent != this)
+    LayoutFault(row.Name, "a graphic control lies on the form itself");
+
+  control->SetName(row.Name);
+  control->SetParent(parent);
+
+  if (row.Cursor) control->SetCursor(*row.Cursor);
+  if (row.Color) control->SetColor(*row.Color);
+  if (row.Font) control->SetFont(TFont{.Height = row.Font->Height, .Style = row.Font->Style});
+
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+    if (row.TabOrder) windowed->SetTabOrder(*row.TabOrder);
+    if (row.TabStop) windowed->SetTabStop(*row.TabStop);
+  }
+  if (auto* label = dynamic_cast<TLabel*>(control)) {
+    if (row.AutoSize) label->SetAutoSize(*row.AutoSize);
+    if (row.Caption) label->SetCaption(*row.Caption);
+  } else if (auto* shape = dynamic_cast<TShape*>(control)) {
+    if (row.BrushColor) shape->SetBrushColor(*row.BrushColor);
+    if (row.PenColor) shape->SetPenColor(*row.PenColor);
+    if (row.Shape) shape->SetShape(*row.Shape);
+  } else if (auto* group = dynamic_cast<TGroupBox*>(control)) {
+    if (row.Caption) group->SetCaption(*row.Caption);
+  } else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+    if (row.Caption) radio->SetCaption(*row.Caption);
+    if (row.Checked) radio->SetChecked(*row.Checked);
+    if (row.TabStop) radio->SetTabStop(*row.TabStop);
+  } else if (auto* button = dynamic_cast<TButton*>(control)) {
+    if (row.Caption) button->SetCaption(*row.Caption);
+    if (row.Default) button->SetDefault(*row.Default);
+    if (!row.OnClick.empty()) {
+      const auto handler = handlers_.find(row.OnClick);
+      if (handler == handlers_.end())
+        LayoutFault(row.Name, "no handler " + std::string(row.OnClick));
+      button->OnClick = handler->second;
+    }
+  }
+
+  // Last, so that the size follows AutoSize and the font as stored.
+  control->SetBounds(row.Left, row.Top, row.Width, row.Height);
+
+  for (FieldBinding& binding : field_bindings_) {
+    if (binding.name == row.Name) {
+      binding.bind(control);
+      binding.bound = true;
+    }
+  }
+  return control;
+}
+
+void TForm::ScaleToScreen(int design_pixels_per_inch, int design_text_height) {
+  const int pixels_per_inch = ScreenPixelsPerInch();
+  if (pixels_per_inch != design_pixels_per_inch) {
+    TFont font = Font();
+    font.Height = MulDiv(font.Height, pixels_per_inch, design_pixels_per_inch);
+    SetFont(font);
+  }
+  const int text_height = TextHeight(Font());
+  if (text_height == design_text_height) return;
+
+  // Positions and sizes by text_height / design_text_height (sizes as the difference of the
+  // scaled edges); own fonts by the same ratio in points.
+  const int m = text_height;
+  const int d = design_text_height;
+  std::function<void(TWinControl*)> scale_children = [&](TWinControl* parent) {
+    for (TControl* control : parent->Controls()) {
+      const int left = MulDiv(control->Left(), m, d);
+      const int top = MulDiv(control->Top(), m, d);
+      const int width = MulDiv(control->Left() + control->Width(), m, d) - left;
+      const int height = MulDiv(control->Top() + control->Height(), m, d) - top;
+      if (!control->ParentFont()) {
+        TFont font = control->Font();
+        const int points = MulDiv(MulDiv(-font.Height, 72, pixels_per_inch), m, d);
+        font.Height = -MulDiv(points, pixels_per_inch, 72);
+        control->SetFont(font);
+      }
+      control->SetBounds(left, top, width, height);
+      if (auto* windowed = dynamic_cast<TWinControl*>(control)) scale_children(windowed);
+    }
+  };
+  scale_children(this);
+}
+
+void TForm::FinishLayout() {
+  // Qt's own focus chain in the same order, for anything of Qt that walks it.
+  const std::vector<TWinControl*> sequence = TabSequence();
+  for (std::size_t i = 1; i < sequence.size(); ++i)
+    QWidget::setTabOrder(sequence[i - 1]->Widget(), sequence[i]->Widget());
+
+  // The client area is at least as large as the area the controls cover: below that size
+  // the window scrolls.
+  int right = 0;
+  int bottom = 0;
+  for (const TControl* control : Controls()) {
+    right = std::max(right, control->Left() + control->Width());
+    bottom = std::max(bottom, control->Top() + control->Height());
+  }
+  client_->setMinimumSize(right, bottom);
+
+  for (TButton* button : Buttons()) button->SetActive(button->Default());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus and keys
+
+std::vector<TWinControl*> TForm::TabSequence() const {
+  std::vector<TWinControl*> sequence;
+  std::function<void(const TWinControl*)> add = [&](const TWinControl* parent) {
+    for (TWinControl* control : parent->TabList()) {
+      sequence.push_back(control);
+      add(control);
+    }
+  };
+  add(this);
+  return sequence;
+}
+
+TWinControl* TForm::FindNextControl(TWinControl* current, bool forward, bool check_tab_stop,
+                                    bool check_parent) const {
+  const std::vector<TWinControl*> sequence = TabSequence();
+  const int count = static_cast<int>(sequence.size());
+  if (count == 0) return nullptr;
+  const auto found = std::find(sequence.begin(), sequence.end(), current);
+  int index = found != sequence.end() ? static_cast<int>(found - sequence.begin())
+                                      : (forward ? -1 : count);
+  for (int step = 0; step < count; ++step) {
+    index = ((forward ? index + 1 : index - 1) % count + count) % count;
+    TWinControl* candidate = sequence[index];
+    if (candidate == current) return nullptr;
+    if (check_tab_stop && !candidate->TabStop()) continue;
+    if (check_parent && current != nullptr && candidate->Parent() != current->Parent()) continue;
+    if (candidate->CanFocus()) return candidate;
+  }
+  return nullptr;
+}
+
+void TForm::SelectNext(TWinControl* current, bool forward, bool check_tab_stop,
+                       bool check_parent, Qt::FocusReason reason) {
+  TWinControl* next = FindNextControl(current, forward, check_tab_stop, check_parent);
+  if (next != nullptr) next->Widget()->setFocus(reason);
+}
+
+std::vector<TButton*> TForm::Buttons() const {
+  std::vector<TButton*> buttons;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* button = dynamic_cast<TButton*>(Components(i))) buttons.push_back(button);
+  return buttons;
+}
+
+TButton* TForm::ActiveButton() const {
+  for (TButton* button : Buttons())
+    if (button->Active()) return button;
+  return nullptr;
+}
+
+TGraphicControl* TForm::GraphicControlAt(const QPoint& point) const {
+  const auto& controls = Controls();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    auto* graphic = dynamic_cast<TGraphicControl*>(*it);
+    if (graphic != nullptr && graphic->BoundsRect().contains(point)) return graphic;
+  }
+  return nullptr;
+}
+
+void TForm::ControlInserted(TWinControl* control) {
+  if (control == this || control->Widget() == nullptr) return;
+  controls_by_widget_[control->Widget()] = control;
+  control->Widget()->installEventFilter(window_);
+}
+
+void TForm::ControlRemoved(TWinControl* control) {
+  if (control == this) return;
+  if (focused_control_ == control) focused_control_ = nullptr;
+  for (auto it = controls_by_widget_.begin(); it != controls_by_widget_.end();) {
+    if (it->second == control) {
+      if (control->Widget() != nullptr) control->Widget()->removeEventFilter(window_);
+      it = controls_by_widget_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool TForm::FilterEvent(QObject* watched, QEvent* event) {
+  TWinControl* control = nullptr;
+  if (watched != window_) {
+    const auto found = controls_by_widget_.find(watched);
+    if (found == controls_by_widget_.end()) return false;
+    control = found->second;
+  }
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      if (control != nullptr)
+        ControlFocused(control, static_cast<QFocusEvent*>(event)->reason());
+      return false;
+    case QEvent::KeyPress:
+      return DialogKey(control, static_cast<QKeyEvent*>(event));
+    default:
+      return false;
+  }
+}
+
+void TForm::ControlFocused(TWinControl* control, Qt::FocusReason reason) {
+  const bool returning = control == focused_control_;
+  focused_control_ = control;
+  const bool button_focused = dynamic_cast<TButton*>(control) != nullptr;
+  for (TButton* button : Buttons())
+    button->SetActive(button_focused ? button == control : button->Default());
+  if (control->Widget() != nullptr && client_->isAncestorOf(control->Widget()))
+    window_->ensureWidgetVisible(control->Widget(), 0, 0);
+  control->Entered(reason, returning);
+}
+
+bool TForm::DialogKey(TWinControl* control, QKeyEvent* key) {
+  const Qt::KeyboardModifiers modifiers = key->modifiers();
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        if (TButton* button = ActiveButton()) button->Click();
+      }
+      return true;
+    case Qt::Key_Escape:
+      return true;  // no button of a form answers Escape
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      if (dynamic_cast<TEdit*>(control) != nullptr) return false;  // the caret moves
+      if (control == nullptr || (modifiers & Qt::AltModifier)) return true;
+      const bool forward = key->key() == Qt::Key_Right || key->key() == Qt::Key_Down;
+      SelectNext(control, forward, false, true,
+                 forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TForm::FocusNextPrev(bool forward) {
+  TWinControl* current = nullptr;
+  if (QWidget* focus = QApplication::focusWidget()) {
+    for (QWidget* w = focus; w != nullptr && current == nullptr; w = w->parentWidget()) {
+      const auto found = controls_by_widget_.find(w);
+      if (found != controls_by_widget_.end()) current = found->second;
+    }
+  }
+  SelectNext(current, forward, true, false,
+             forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void TForm::WindowActivated() {
+  if (focused_control_ != nullptr) return;  // Qt gives the focus back to it
+  SelectNext(nullptr, true, true, false, Qt::ActiveWindowFocusReason);
+}
+
+bool TForm::CloseRequested() {
+  if (Application != nullptr && Application->MainForm() == this) {
+    // Closing the main window ends the program: the event loop ends, and the window stays on
+    // the screen until the halt destroys it.
+    Application->Terminate();
+    return false;
+  }
+  return true;
+}
