@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include <locale.h>
 
@@ -77,8 +78,14 @@ class ConversionEnvironment {
 
   ~ConversionEnvironment() {
     const std::uint16_t status = X87StatusWord();
-    if ((status & ~x87_status_ & kX87ExceptionFlags) != 0) {
-      // A flag came up that the caller did not have: load the caller's status word back.
+    if ((status & ~x87_status_ & kX87ExceptionFlags) == 0) {
+      // Nothing new.
+    } else if ((x87_status_ & kX87ExceptionFlags) == 0) {
+      // A flag came up and the caller had none (the usual case: the program's own arithmetic
+      // on doubles leaves the x87 flags alone).
+      asm volatile("fnclex");
+    } else {
+      // A flag came up beside the caller's own: load the caller's status word back.
       X87Environment environment;
       asm volatile("fnstenv %0" : "=m"(environment));
       environment.status = static_cast<std::uint16_t>((x87_status_ & ~kX87StackTop) |
@@ -86,7 +93,7 @@ class ConversionEnvironment {
       asm volatile("fldenv %0" : : "m"(environment));
     }
     if (x87_control_ != kConversionControlWord) SetX87ControlWord(x87_control_);
-    if (SseControlStatus() != sse_) SetSseControlStatus(sse_);
+    SetSseControlStatus(sse_);  // cheaper than reading it back to compare
   }
 
  private:
@@ -103,12 +110,38 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The exponent's digits are taken while its value is below this limit.
 constexpr int kExponentLimit = 500;
 
-// 10^0 .. 10^27: every one exact in the extended format (5^27 < 2^64).
+// Powers of ten up to 10^27 are handled exactly with integers: 5^27 < 2^63, so a 64-bit
+// digit string times 5^k fits 128 bits.
 constexpr int kExactPowers = 27;
-constexpr long double kPowersOfTen[kExactPowers + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr std::uint64_t kPowersOfFive[kExactPowers + 1] = {
+    1ULL,
+    5ULL,
+    25ULL,
+    125ULL,
+    625ULL,
+    3125ULL,
+    15625ULL,
+    78125ULL,
+    390625ULL,
+    1953125ULL,
+    9765625ULL,
+    48828125ULL,
+    244140625ULL,
+    1220703125ULL,
+    6103515625ULL,
+    30517578125ULL,
+    152587890625ULL,
+    762939453125ULL,
+    3814697265625ULL,
+    19073486328125ULL,
+    95367431640625ULL,
+    476837158203125ULL,
+    2384185791015625ULL,
+    11920928955078125ULL,
+    59604644775390625ULL,
+    298023223876953125ULL,
+    1490116119384765625ULL,
+    7450580596923828125ULL};
 constexpr std::uint64_t kIntegerPowersOfTen[20] = {1ULL,
                                                     10ULL,
                                                     100ULL,
@@ -137,11 +170,21 @@ constexpr std::uint64_t kIntegerPowersOfTen[20] = {1ULL,
 constexpr std::int64_t kMaxDecimalExponent = 4933;
 constexpr std::int64_t kMinDecimalExponent = -4950;
 
-// Significant digits passed on to the C library. Every midpoint between two neighbouring
-// extended values (and every extended value) has at most about 11,520 significant digits, so
-// the first kMaxDigits digits followed by one nonzero digit standing for all the dropped
-// nonzero ones round exactly as the whole digit string does.
-constexpr std::int64_t kMaxDigits = 12000;
+// Significant digits passed on to the C library. Rounding to extended is decided by where the
+// value lies against the midpoints between neighbouring extended values (and the extended
+// values themselves, for the ties). For a value 0.d1d2... x 10^D in [2^E, 2^(E+1)), these are
+// the multiples of 2^(E-64) (of 2^-16446 below the normal range). When E >= 64 they are
+// integers of at most D digits; otherwise their expansion ends 64 - E digits after the point,
+// and E >= (D - 1) log2(10) - 1 leaves at most 68.33 - 2.33 D significant digits, 11,518 at
+// the bottom of the normal range (D = -4931) and 16446 + D below it. So the first
+// SignificantDigitsNeeded(D) digits, followed by one nonzero digit standing for all the
+// dropped nonzero ones, round exactly as the whole digit string does.
+constexpr std::int64_t SignificantDigitsNeeded(std::int64_t decimal_exponent) {
+  if (decimal_exponent > 0) return (decimal_exponent > 69 ? decimal_exponent : 69) + 8;
+  return 77 + (7 * -decimal_exponent + 2) / 3;
+}
+constexpr std::int64_t kMaxDigits = SignificantDigitsNeeded(kMinDecimalExponent);
+static_assert(kMaxDigits >= 16446 + kMinDecimalExponent && kMaxDigits < 12000);
 
 // The digits of the mantissa, before and after the separator, seen as one digit string.
 struct Mantissa {
@@ -153,6 +196,65 @@ struct Mantissa {
   std::int64_t Count() const { return integer_count + fraction_count; }
   char At(std::int64_t i) const { return i < integer_count ? integer[i] : fraction[i - integer_count]; }
 };
+
+// The extended value 1.f x 2^exponent2 with the 64 significand bits `significand` (top bit
+// set), put together bit by bit: no floating-point operation, so no flag.
+long double MakeExtended(std::uint64_t significand, int exponent2) {
+  unsigned char bytes[sizeof(long double)] = {};
+  const std::uint16_t sign_exponent = static_cast<std::uint16_t>(exponent2 + 16383);
+  std::memcpy(bytes, &significand, sizeof significand);
+  std::memcpy(bytes + 8, &sign_exponent, sizeof sign_exponent);
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+int BitLength(unsigned __int128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  if (high != 0) return 128 - __builtin_clzll(high);
+  return 64 - __builtin_clzll(static_cast<std::uint64_t>(x));
+}
+
+// `digits` x 10^exponent10 (digits nonzero, |exponent10| <= 27) rounded to the nearest extended
+// value, ties to even, in integer arithmetic. The value is exact * 2^scale, where `exact` is a
+// 65- to 128-bit integer and `sticky` tells whether anything nonzero lies below it.
+long double RoundSmallDecimal(std::uint64_t digits, int exponent10) {
+  unsigned __int128 exact;
+  int scale;
+  bool sticky = false;
+  if (exponent10 >= 0) {
+    // digits x 5^k x 2^k.
+    exact = static_cast<unsigned __int128>(digits) * kPowersOfFive[exponent10];
+    scale = exponent10;
+  } else {
+    // digits / (5^k x 2^k): shift the digits up to 128 bits, so that the quotient by 5^k
+    // (below 2^63) keeps at least 65 bits, and let the remainder decide the sticky bit.
+    const int k = -exponent10;
+    const int shift = 128 - BitLength(digits);
+    const unsigned __int128 numerator = static_cast<unsigned __int128>(digits) << shift;
+    exact = numerator / kPowersOfFive[k];
+    sticky = numerator % kPowersOfFive[k] != 0;
+    scale = -shift - k;
+  }
+  const int length = BitLength(exact);
+  if (length <= 64) {
+    // Exact (only for exponent10 >= 0): no rounding.
+    const auto significand = static_cast<std::uint64_t>(exact) << (64 - length);
+    return MakeExtended(significand, length - 1 + scale);
+  }
+  const int dropped = length - 64;
+  auto significand = static_cast<std::uint64_t>(exact >> dropped);
+  const unsigned __int128 rest = exact & ((static_cast<unsigned __int128>(1) << dropped) - 1);
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
+  int exponent2 = length - 1 + scale;
+  if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) {
+    if (++significand == 0) {  // carried out of the top bit
+      significand = 0x8000000000000000ULL;
+      ++exponent2;
+    }
+  }
+  return MakeExtended(significand, exponent2);
+}
 
 locale_t CLocale() {
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
@@ -166,16 +268,14 @@ long double RoundDecimal(const Mantissa& mantissa, std::int64_t first, std::int6
   char buffer[kMaxDigits + 2 + 24];
   char* out = buffer;
   std::int64_t end = last + 1;
+  const std::int64_t needed =
+      SignificantDigitsNeeded(last_digit_exponent + (end - first));  // of 0.ddd x 10^D
   bool dropped_nonzero = false;
-  if (end - first > kMaxDigits) {
-    for (std::int64_t i = first + kMaxDigits; i < end; ++i) {
-      if (mantissa.At(i) != '0') {
-        dropped_nonzero = true;
-        break;
-      }
-    }
-    last_digit_exponent += end - (first + kMaxDigits);
-    end = first + kMaxDigits;
+  if (end - first > needed) {
+    // The digits are trimmed of trailing zeros: the last dropped one is nonzero.
+    dropped_nonzero = true;
+    last_digit_exponent += end - (first + needed);
+    end = first + needed;
   }
   for (std::int64_t i = first; i < end; ++i) *out++ = mantissa.At(i);
   if (dropped_nonzero) {
@@ -255,35 +355,26 @@ TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept {
   std::int64_t last_digit_exponent = decimal_exponent - significant;
 
   long double magnitude;
-  {
+  bool exact = false;
+  if (significant <= 19) {
+    // Up to 19 digits fit an unsigned 64-bit integer.
+    std::uint64_t digits = 0;
+    for (std::int64_t i = first; i <= last; ++i)
+      digits = digits * 10 + static_cast<unsigned>(mantissa.At(i) - '0');
+    if (last_digit_exponent > kExactPowers &&
+        significant + (last_digit_exponent - kExactPowers) <= 19) {
+      digits *= kIntegerPowersOfTen[last_digit_exponent - kExactPowers];
+      last_digit_exponent = kExactPowers;
+    }
+    if (last_digit_exponent >= -kExactPowers && last_digit_exponent <= kExactPowers) {
+      magnitude = RoundSmallDecimal(digits, static_cast<int>(last_digit_exponent));
+      exact = true;
+    }
+  }
+  if (!exact) {
     ConversionEnvironment environment;
-    bool done = false;
-    if (significant <= 19) {
-      // At most 19 digits fit an unsigned 64-bit integer, which the extended format holds
-      // exactly; one multiplication or division by an exact power of ten then rounds once.
-      std::uint64_t digits = 0;
-      for (std::int64_t i = first; i <= last; ++i)
-        digits = digits * 10 + static_cast<unsigned>(mantissa.At(i) - '0');
-      if (last_digit_exponent > kExactPowers &&
-          significant + (last_digit_exponent - kExactPowers) <= 19) {
-        digits *= kIntegerPowersOfTen[last_digit_exponent - kExactPowers];
-        last_digit_exponent = kExactPowers;
-      }
-      if (last_digit_exponent >= -kExactPowers && last_digit_exponent <= kExactPowers) {
-        long double a = static_cast<long double>(digits);
-        long double power = kPowersOfTen[last_digit_exponent < 0 ? -last_digit_exponent
-                                                                 : last_digit_exponent];
-        Pin(a);
-        Pin(power);
-        magnitude = last_digit_exponent < 0 ? a / power : a * power;
-        Pin(magnitude);
-        done = true;
-      }
-    }
-    if (!done) {
-      magnitude = RoundDecimal(mantissa, first, last, last_digit_exponent);
-      Pin(magnitude);
-    }
+    magnitude = RoundDecimal(mantissa, first, last, last_digit_exponent);
+    Pin(magnitude);
   }
   if (std::isinf(magnitude)) return {};  // rounds beyond the largest extended value
   return {negative ? -magnitude : magnitude, TextToFloatStatus::kOk};

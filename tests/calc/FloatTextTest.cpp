@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fenv.h>
 #include <locale.h>
@@ -226,6 +227,74 @@ TEST(TextToFloatLongEntry, RoundsTheWholeDecimalValue) {
   ExpectConverts(std::string(6000, '0') + "12", '.', 12.0L);
   ExpectConverts("1" + std::string(4000, '0') + "E-4000", '.', 1.0L);
   ExpectConverts("0." + std::string(4000, '0') + "1E4001", '.', 1.0L);
+}
+
+// The exact decimal text of m x 2^e (m up to 2^65), by schoolbook arithmetic in base 10^9.
+std::string ExactDecimal(unsigned __int128 m, int e) {
+  std::vector<std::uint32_t> limbs;  // little-endian, base 10^9
+  for (; m != 0; m /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(m % 1000000000));
+  auto multiply = [&limbs](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
+      limb = static_cast<std::uint32_t>(product % 1000000000);
+      carry = product / 1000000000;
+    }
+    for (; carry != 0; carry /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
+  };
+  // m x 2^e = m x 2^e for e >= 0, and m x 5^-e / 10^-e for e < 0.
+  for (int k = e >= 0 ? e : -e; k > 0; k -= 13) {
+    const int step = k < 13 ? k : 13;
+    std::uint32_t factor = 1;
+    for (int i = 0; i < step; ++i) factor *= e >= 0 ? 2 : 5;
+    multiply(factor);
+  }
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    digits += std::string(9 - part.size(), '0') + part;
+  }
+  if (e >= 0) return digits;
+  const std::size_t point = static_cast<std::size_t>(-e);
+  if (digits.size() <= point) return "0." + std::string(point - digits.size(), '0') + digits;
+  return digits.substr(0, digits.size() - point) + "." + digits.substr(digits.size() - point);
+}
+
+// Midpoints between neighbouring extended values, written out in all their digits (up to
+// 11,515 significant ones near the bottom of the range): a tie goes to the even neighbour, a
+// nonzero digit behind it to the upper one, a little less to the lower one.
+TEST(TextToFloatLongEntry, MidpointsRoundExactly) {
+  const unsigned __int128 two64 = static_cast<unsigned __int128>(1) << 64;
+  const long double kOverflow = kNotANumber;
+  const struct {
+    unsigned __int128 m;  // odd: the midpoint is m x 2^e
+    int e;
+    long double lower, upper, tie;
+  } cases[] = {
+      {two64 + 1, -64, 1.0L, std::nextafter(1.0L, 2.0L), 1.0L},
+      {two64 + 3, -64, std::nextafter(1.0L, 2.0L), std::ldexp(1.0L, 0) + std::ldexp(1.0L, -62),
+       std::ldexp(1.0L, 0) + std::ldexp(1.0L, -62)},
+      {two64 + 1, -397, std::ldexp(1.0L, -333), std::nextafter(std::ldexp(1.0L, -333), 1.0L),
+       std::ldexp(1.0L, -333)},
+      {two64 + 1, -16446, LDBL_MIN, std::nextafter(LDBL_MIN, 1.0L), LDBL_MIN},
+      {3, -16446, std::numeric_limits<long double>::denorm_min(),
+       2 * std::numeric_limits<long double>::denorm_min(),
+       2 * std::numeric_limits<long double>::denorm_min()},
+      {1, -16446, 0.0L, std::numeric_limits<long double>::denorm_min(), 0.0L},
+      {2 * two64 - 3, 16319, std::nextafter(LDBL_MAX, 0.0L), LDBL_MAX, std::nextafter(LDBL_MAX, 0.0L)},
+      {2 * two64 - 1, 16319, LDBL_MAX, kOverflow, kOverflow},
+  };
+  for (const auto& c : cases) {
+    const std::string midpoint = ExactDecimal(c.m, c.e);
+    SCOPED_TRACE("midpoint of " + std::to_string(midpoint.size()) + " characters");
+    ExpectConverts(midpoint, '.', c.tie);
+    const bool integer = midpoint.find('.') == std::string::npos;
+    ExpectConverts(midpoint + (integer ? "." : "") + std::string(30, '0') + "1", '.', c.upper);
+    std::string below = midpoint;
+    ASSERT_NE(below.back(), '0');
+    --below.back();
+    ExpectConverts(below + (integer ? "." : "") + std::string(30, '9'), '.', c.lower);
+  }
 }
 
 TEST(TextToFloatLongEntry, MillionCharacters) {

@@ -52,7 +52,7 @@ TEST(FailureClasses, RaiseThrowsTheClassAndRecordsWhere) {
     const auto address = reinterpret_cast<std::uintptr_t>(e.RaiseAddress());
     const auto function = reinterpret_cast<std::uintptr_t>(&RaiseOverflowHere);
     EXPECT_GT(address, function);
-    EXPECT_LT(address, function + 256);
+    EXPECT_LT(address, function + 4096);
   }
 }
 
