@@ -26,10 +26,11 @@
 
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
 
-  // The failure's message, as shown in the error box (before its "." rule).
-  std::string Message() const { return what(); }
+  // The failure's message, as shown in the error box (before its "." rule). Whole, even when
+  // it holds a NUL byte (an entry text may), where what() stops.
+  std::string Message() const { return message_; }
   // The class name, as the last-resort report shows it ("EConvertError", ...).
   virtual const char* ClassName() const { return "Exception"; }
 
@@ -38,6 +39,7 @@ class Exception : public std::runtime_error {
   void SetRaiseAddress(const void* address) { raise_address_ = address; }
 
  private:
+  std::string message_;
   const void* raise_address_ = nullptr;
 };
 

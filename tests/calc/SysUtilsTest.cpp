@@ -37,6 +37,10 @@ TEST(FailureClasses, HierarchyNamesAndMessages) {
   EXPECT_STREQ(EAbort("").ClassName(), "EAbort");
   EXPECT_STREQ(Exception("").ClassName(), "Exception");
   EXPECT_EQ(Exception("").RaiseAddress(), nullptr);
+
+  // An entry text may hold a NUL byte: the message keeps all of it.
+  const std::string with_nul("'1\0' is not a valid floating point value", 40);
+  EXPECT_EQ(EConvertError(with_nul).Message(), with_nul);
 }
 
 [[gnu::noinline]] void RaiseOverflowHere() { Raise(EOverflow("Floating point overflow")); }
