@@ -37,8 +37,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ -n $(field Section) && -n $(field Priority) ]] || fail "Section or Priority is missing"
 [[ $(field Maintainer) == *'<'*@*'>' ]] || fail "Maintainer '$(field Maintainer)' has no address"
 
-# Run-time dependencies: the linked Qt libraries (found by dpkg-shlibdeps), the xcb platform plugin
-# and the font, which no linker sees.
+# Run-time dependencies: the linked Qt libraries (found by dpkg-shlibdeps), and what Qt loads at run
+# time, which no linker sees: the platform plugins and the font.
 depends=$(field Depends)
 for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core; do
   [[ ", $depends," == *", $pkg"[\ ,]* ]] || fail "Depends lacks $pkg: $depends"

@@ -57,6 +57,7 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
     echo "window $win \"$(xdotool getwindowname "$win")\" of $(readlink /proc/$pid/exe)," \
          "found within $(awk "BEGIN { printf \"%.1f\", $shown - $start }") s of the start"
     xdotool getwindowgeometry "$win"
+    xprop -id "$win" WM_CLASS
     kill "$pid"
     wait "$pid" 2>/dev/null || true
   ' launcher "$exec_line"
