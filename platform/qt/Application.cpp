@@ -30,7 +30,9 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-  QMetaObject::invokeMethod(qt_.get(), &QCoreApplication::quit, Qt::QueuedConnection);
+  // exit(), not quit(): quit() first asks every window to close, and the main window answers
+  // a close by asking for the end of the loop again.
+  QMetaObject::invokeMethod(qt_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException(std::exception_ptr failure) noexcept {

@@ -155,7 +155,6 @@ QScrollArea* TForm::ScrollArea() const { return window_; }
 
 void TForm::Show() {
   window_->show();
-  window_->raise();
   window_->activateWindow();
 }
 
@@ -500,7 +499,8 @@ bool TForm::DialogKey(TWinControl* control, QKeyEvent* key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-        if (TButton* button = ActiveButton()) button->Click();
+        // A failure of the command must not keep the key from being taken.
+        if (TButton* button = ActiveButton()) Dispatch([button] { button->Click(); });
       }
       return true;
     case Qt::Key_Escape:

@@ -1,0 +1,202 @@
+// The layer itself: form creation and ownership, layout faults, the one dispatch.
+#include <QPointer>
+#include <QPushButton>
+
+#include "UiTest.h"
+
+namespace {
+
+const TFormLayout* g_layout = nullptr;
+std::function<void()> g_click;
+class TTestForm;
+TTestForm* g_form = nullptr;
+bool g_ref_was_set = false;
+
+class TTestForm : public TForm {
+ public:
+  explicit TTestForm(TComponent* AOwner) : TForm(AOwner) {
+    g_ref_was_set = g_form == this;  // CreateForm stores the instance before construction
+    BindComponent("Button1", Button1);
+    BindHandler("Button1Click", this, &TTestForm::Button1Click);
+    LoadLayout(*g_layout);
+  }
+  TButton* Button1;
+  void Button1Click(TObject*) { g_click(); }
+};
+
+TFormLayout MakeLayout(std::span<const TControlRow> rows, std::string_view name = "Test") {
+  return TFormLayout{.Name = name, .Caption = "Test", .Left = 0, .Top = 0, .Width = 200,
+                     .Height = 100, .Color = clBtnFace, .Font = TFont{}, .PixelsPerInch = 96,
+                     .TextHeight = 13, .Controls = rows};
+}
+
+constexpr TControlRow kButtonRow{.Class = TControlClass::Button, .Name = "Button1",
+                                 .Parent = "Test", .Left = 8, .Top = 8, .Width = 73,
+                                 .Height = 25, .Caption = "Go", .OnClick = "Button1Click"};
+constexpr TControlRow kGoodRows[] = {
+    kButtonRow,
+    {.Class = TControlClass::GroupBox, .Name = "Group", .Parent = "Test", .Left = 8, .Top = 40,
+     .Width = 100, .Height = 50, .Caption = "G"},
+    {.Class = TControlClass::Edit, .Name = "Inner", .Parent = "Group", .Left = 8, .Top = 16,
+     .Width = 40, .Height = 25},
+};
+
+}  // namespace
+
+class LayerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    delete g_form;
+    g_form = nullptr;
+    Application->OnException = nullptr;
+  }
+
+  void formIsBuiltAndOwned() {
+    const TFormLayout layout = MakeLayout(kGoodRows);
+    g_layout = &layout;
+    Application->CreateForm(g_form);
+    QVERIFY(g_ref_was_set);
+    QVERIFY(g_form != nullptr);
+    QCOMPARE(g_form->Owner(), static_cast<TComponent*>(Application));
+    QCOMPARE(Application->MainForm(), static_cast<TForm*>(g_form));
+    QCOMPARE(g_form->ComponentCount(), 3);
+    QCOMPARE(g_form->Button1->Caption(), std::string("Go"));
+    auto* inner = dynamic_cast<TEdit*>(g_form->FindComponent("Inner"));
+    QVERIFY(inner != nullptr);
+    QCOMPARE(inner->Parent(), dynamic_cast<TWinControl*>(g_form->FindComponent("Group")));
+    QCOMPARE(inner->Widget()->parentWidget(), inner->Parent()->Widget());
+    // A second form is not the main form.
+    TTestForm* second = nullptr;
+    std::vector<TControlRow> rows(std::begin(kGoodRows), std::end(kGoodRows));
+    for (TControlRow& row : rows)
+      if (row.Parent == "Test") row.Parent = "Other";
+    const TFormLayout second_layout = MakeLayout(rows, "Other");
+    g_layout = &second_layout;
+    TTestForm* saved = g_form;
+    Application->CreateForm(second);
+    g_form = saved;
+    QCOMPARE(Application->MainForm(), static_cast<TForm*>(g_form));
+    // Destroying a form destroys its controls and their widgets.
+    QPointer<QWidget> widget = second->Button1->Widget();
+    QPointer<QWidget> window = second->Widget();
+    delete second;
+    QVERIFY(widget.isNull());
+    QVERIFY(window.isNull());
+    QCOMPARE(Application->ComponentCount(), 1);
+    delete g_form;
+    g_form = nullptr;
+    QCOMPARE(Application->MainForm(), static_cast<TForm*>(nullptr));
+  }
+
+  void layoutFaults_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown handler") << 0 << "Button1: no handler Nowhere";
+    QTest::newRow("setting of another class") << 1 << "Button1: a stored setting does not apply to its class";
+    QTest::newRow("unknown parent") << 2 << "Button1: no windowed parent Nobody";
+    QTest::newRow("graphic control in a group") << 3 << "Label1: a graphic control lies on the form itself";
+    QTest::newRow("field without control") << 4 << "Button1: the layout has no such control";
+    QTest::newRow("duplicate name") << 5 << "A component named Button1 already exists";
+  }
+  void layoutFaults() {
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    std::vector<TControlRow> rows{kButtonRow};
+    switch (fault) {
+      case 0: rows[0].OnClick = "Nowhere"; break;
+      case 1: rows[0].Checked = true; break;
+      case 2: rows[0].Parent = "Nobody"; break;
+      case 3:
+        rows.push_back({.Class = TControlClass::GroupBox, .Name = "Group", .Parent = "Test"});
+        rows.push_back({.Class = TControlClass::Label, .Name = "Label1", .Parent = "Group"});
+        break;
+      case 4: rows[0].Name = "Button9"; rows[0].OnClick = {}; break;
+      case 5: rows.push_back(kButtonRow); break;
+    }
+    const TFormLayout layout = MakeLayout(rows);
+    g_layout = &layout;
+    const int before = Application->ComponentCount();
+    QString caught;
+    try {
+      Application->CreateForm(g_form);
+    } catch (const EComponentError& e) {
+      caught = QString::fromStdString(e.Message());
+    }
+    QCOMPARE(caught, message);
+    QVERIFY(g_form == nullptr);  // reset when the construction fails
+    QVERIFY(g_ref_was_set);
+    QCOMPARE(Application->ComponentCount(), before);
+    QCOMPARE(Application->MainForm(), static_cast<TForm*>(nullptr));
+  }
+
+  void dispatchHandsFailuresToTheApplication_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("EConvertError") << 0 << "EConvertError: bad";
+    QTest::newRow("EAbort is silent") << 1 << "";
+    QTest::newRow("not a platform exception") << 2 << "std: boom";
+    QTest::newRow("not an exception at all") << 3 << "unknown";
+  }
+  void dispatchHandsFailuresToTheApplication() {
+    QFETCH(int, kind);
+    QFETCH(QString, reported);
+    const TFormLayout layout = MakeLayout(std::span(&kButtonRow, 1));
+    g_layout = &layout;
+    Application->CreateForm(g_form);
+    g_form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(g_form->Widget()));
+    QStringList seen;
+    Application->OnException = [&seen](std::exception_ptr failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const Exception& e) {
+        seen << QString("%1: %2").arg(e.ClassName(), QString::fromStdString(e.Message()));
+      } catch (const std::exception& e) {
+        seen << QString("std: %1").arg(e.what());
+      } catch (...) {
+        seen << "unknown";
+      }
+    };
+    g_click = [kind] {
+      switch (kind) {
+        case 0: Raise(EConvertError("bad"));
+        case 1: Raise(EAbort(""));
+        case 2: throw std::runtime_error("boom");
+        default: throw 42;
+      }
+    };
+    QTest::mouseClick(g_form->Button1->Widget(), Qt::LeftButton);  // through Qt's click
+    QTest::keyClick(g_form->Button1->Widget(), Qt::Key_Return);   // through the key filter
+    const QStringList expected =
+        reported.isEmpty() ? QStringList() : QStringList{reported, reported};
+    QCOMPARE(seen, expected);
+    // The loop goes on.
+    g_click = [&seen] { seen << "ran"; };
+    QTest::mouseClick(g_form->Button1->Widget(), Qt::LeftButton);
+    QCOMPARE(seen.last(), QString("ran"));
+  }
+
+  void mulDivRoundsHalvesAwayFromZero_data() {
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("result");
+    QTest::newRow("-11 * 120 / 96 = -13.75") << -11 << 120 << 96 << -14;
+    QTest::newRow("3 * 1 / 2 = 1.5") << 3 << 1 << 2 << 2;
+    QTest::newRow("-3 * 1 / 2 = -1.5") << -3 << 1 << 2 << -2;
+    QTest::newRow("5 * 1 / 4 = 1.25") << 5 << 1 << 4 << 1;
+    QTest::newRow("689 * 16 / 13") << 689 << 16 << 13 << 848;
+  }
+  void mulDivRoundsHalvesAwayFromZero() {
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, c);
+    QFETCH(int, result);
+    QCOMPARE(MulDiv(a, b, c), result);
+  }
+};
+
+VUZ_UI_TEST_MAIN(LayerTest)
+#include "test_layer.moc"
