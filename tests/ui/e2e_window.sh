@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End-to-end check of the real program on an X server of its own (Xvfb): the window's title,
+# position and size, typing 12, 3 and 6 and pressing Enter, the screen afterwards, and
+# "Выход" ending the process with exit code 0.
+#
+#   tests/ui/e2e_window.sh PROGRAM [--screenshot FILE]
+#
+# --screenshot writes the window as it looks after the calculation to FILE (PNG).
+# Exits 77 (skipped) when Xvfb, xdotool, x11-utils or ImageMagick is missing.
+set -euo pipefail
+
+program=${1:?usage: e2e_window.sh PROGRAM [--screenshot FILE]}
+shift
+screenshot=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --screenshot) screenshot=${2:?--screenshot needs a file}; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+
+for tool in Xvfb xdotool xwininfo xprop import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/app.err" ]; then echo "--- program's stderr:" >&2; cat "$work/app.err" >&2; fi
+  exit 1
+}
+
+# Xvfb chooses a free display number itself and writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb reported no display"
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
+
+"$program" >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vuzurivov$' | head -n1) ||
+  fail "no visible window titled Vuzurivov"
+[ -n "$window" ] || fail "no visible window titled Vuzurivov"
+
+# Title and geometry. Without a window manager there is no frame: the outer rectangle is the
+# window's own.
+xprop -id "$window" _NET_WM_NAME | grep -q '= "Vuzurivov"$' || fail "_NET_WM_NAME is not Vuzurivov"
+xprop -id "$window" WM_NAME | grep -q '= "Vuzurivov"$' || fail "WM_NAME is not Vuzurivov"
+info=$(xwininfo -id "$window")
+geometry=$(awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+                    /^ *Width/ {w=$2} /^ *Height/ {h=$2}
+                    END {gsub(/ /, "", x); gsub(/ /, "", y); gsub(/ /, "", w); gsub(/ /, "", h);
+                         print x "," y " " w "x" h}' <<<"$info")
+[ "$geometry" = "192,114 713x319" ] || fail "window at $geometry, expected 192,114 713x319"
+
+# Screen coordinates of a point of the client area.
+X0=192
+Y0=114
+pixel() {  # image x y -> "r,g,b"
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+colours() {  # image x y w h -> number of distinct colours in that rectangle of the client area
+  convert "$1" -crop "$4x$5+$((X0 + $2))+$((Y0 + $3))" +repage -format %k info:
+}
+expect_pixel() {  # image x y r,g,b what
+  local got
+  got=$(pixel "$1" $((X0 + $2)) $((Y0 + $3)))
+  [ "$got" = "$4" ] || fail "$5 at ($2, $3) is $got, expected $4"
+}
+
+xdotool mousemove $((X0 + 200)) $((Y0 + 290))
+xdotool windowfocus --sync "$window"
+sleep 0.3
+import -window root "$work/before.png"
+[ "$(colours "$work/before.png" 536 24 129 57)" = 1 ] || fail "the display is not empty at start"
+
+# The focus starts in U; the tab sequence is U, the connection choice, R1, считать, R2.
+xdotool type --delay 30 12
+xdotool key --delay 30 Tab Tab
+xdotool type --delay 30 3
+xdotool key --delay 30 Tab Tab
+xdotool type --delay 30 6
+xdotool key Return
+sleep 0.5
+import -window root "$work/after.png"
+
+expect_pixel "$work/after.png" 540 75 166,202,240 "the display's sky blue"
+expect_pixel "$work/after.png" 515 150 192,192,192 "the ammeter's silver body"
+expect_pixel "$work/after.png" 570 148 128,128,128 "the grey dial"
+expect_pixel "$work/after.png" 600 148 0,0,0 "the needle"
+expect_pixel "$work/after.png" 548 228 255,0,0 "the red terminal"
+expect_pixel "$work/after.png" 306 50 255,255,255 "the upper parallel box"
+expect_pixel "$work/after.png" 260 201 0,0,0 "the series wire"
+[ "$(colours "$work/after.png" 536 24 129 57)" -gt 1 ] || fail "the display shows no current"
+[ "$(colours "$work/after.png" 280 192 41 17)" -gt 1 ] || fail "the left series box is empty"
+[ "$(colours "$work/after.png" 355 192 37 17)" -gt 1 ] || fail "the right series box is empty"
+[ "$(colours "$work/after.png" 312 56 41 17)" = 1 ] || fail "the upper parallel box is not blank"
+[ "$(colours "$work/after.png" 315 104 37 17)" = 1 ] || fail "the lower parallel box is not blank"
+for entry in "66 66" "66 98" "66 130"; do
+  read -r x y <<<"$entry"
+  [ "$(colours "$work/after.png" "$x" "$y" 30 16)" -gt 1 ] || fail "the entry at ($x, $y) shows no text"
+done
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the calculation"
+
+if [ -n "$screenshot" ]; then
+  convert "$work/after.png" -crop "713x319+$X0+$Y0" +repage "$screenshot"
+fi
+
+# "Выход" ends the process at once with exit code 0.
+xdotool mousemove $((X0 + 640)) $((Y0 + 252)) click 1
+status=0
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then fail "the program is still running after Выход"; fi
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "exit code $status after Выход"
+if xdotool search --onlyvisible --name '^Vuzurivov$' >/dev/null 2>&1; then
+  fail "the window is still shown after Выход"
+fi
+echo "PASS: window, typing, Enter, screen and Выход"
