@@ -163,23 +163,30 @@ void TForm::Close() { window_->close(); }
 bool TForm::Visible() const { return window_->isVisible(); }
 
 void TForm::BoundsChanged(const QRect&) {
-  // Left and Top place the outer frame, Width and Height are the outer size. The frame is
-  // known only once the window manager has framed the window (FitFrame).
+  // Left and Top place the outer frame (Qt positions a top-level window by its frame), Width
+  // and Height are the outer size. The frame's size is known only once the window manager
+  // has framed the window; until then the client area takes the whole size (FitFrame).
   const QMargins frame = window_->windowHandle() != nullptr
                              ? window_->windowHandle()->frameMargins()
                              : QMargins();
+  requested_client_size_ = QSize(std::max(1, Width() - frame.left() - frame.right()),
+                                 std::max(1, Height() - frame.top() - frame.bottom()));
   window_->move(Left(), Top());
-  window_->resize(std::max(1, Width() - frame.left() - frame.right()),
-                  std::max(1, Height() - frame.top() - frame.bottom()));
+  window_->resize(requested_client_size_);
 }
 
 void TForm::FitFrame() {
   if (frame_fitted_ || window_->windowHandle() == nullptr || !window_->isVisible()) return;
+  if (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+    return;  // fitted when it is first shown in the normal state
   const QMargins frame = window_->windowHandle()->frameMargins();
   if (frame.isNull()) return;
   frame_fitted_ = true;
-  window_->resize(std::max(1, Width() - frame.left() - frame.right()),
-                  std::max(1, Height() - frame.top() - frame.bottom()));
+  // Only a window that still has the size it was given: the user may have resized it.
+  if (window_->size() != requested_client_size_) return;
+  requested_client_size_ = QSize(std::max(1, Width() - frame.left() - frame.right()),
+                                 std::max(1, Height() - frame.top() - frame.bottom()));
+  window_->resize(requested_client_size_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QSize>
+
 #include "Controls.h"
 #include "Layout.h"
 
@@ -118,6 +120,7 @@ class TForm : public TWinControl {
   std::vector<FieldBinding> field_bindings_;
   std::map<std::string, TNotifyEvent, std::less<>> handlers_;
   bool frame_fitted_ = false;
+  QSize requested_client_size_;
 };
 
 // The screen's logical pixels per inch, rounded.

@@ -1,8 +1,12 @@
 #include "Graphics.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
+#include <set>
+
+#include <QFontInfo>
 #include <QFontMetrics>
 
 QColor ColorToQColor(TColor color, const QPalette& palette) {
@@ -31,6 +35,14 @@ QFont ToQFont(const TFont& font) {
   result.setStyleHint(QFont::SansSerif);
   result.setPixelSize(std::abs(font.Height));
   result.setBold((font.Style & fsBold) != 0);
+  // A family that is not installed silently resolves to another one; say so once.
+  static std::set<std::string> checked;
+  if (checked.insert(SubstituteFamily(font.Name)).second) {
+    const QString resolved = QFontInfo(result).family();
+    if (resolved != result.family())
+      std::fprintf(stderr, "vuzurivov: font \"%s\" is not installed, \"%s\" is used instead\n",
+                   qPrintable(result.family()), qPrintable(resolved));
+  }
   return result;
 }
 
