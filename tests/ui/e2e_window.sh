@@ -53,6 +53,8 @@ done
 [ -s "$work/display" ] || fail "Xvfb reported no display"
 export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
+# For a sanitizer build: what libdbus keeps until the end is not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
 
 "$program" >"$work/app.out" 2>"$work/app.err" &
