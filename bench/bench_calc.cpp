@@ -2,6 +2,7 @@
 // conversion of the same inputs (strtold, snprintf "%.15Lg").
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,14 +13,27 @@
 
 namespace {
 
-// What users type: short integers and decimals, a few with exponents, and full-precision texts.
-const std::vector<std::string> kEntries = {
-    "12",        "3",           "6",          "220",           "1.5",
-    "0.001",     "4.7",         "1000",       "0.25",          "1E3",
-    "2.2e-6",    "  10  ",      "-5",         "1234.5678",     "6.02214076E23",
-    "1E-5",      "3.3e-12",     "470000",     "0.333333333333333", "1.79769313486232E308",
-    "4.94065645841247E-324",    "123456789012345678", "9.99999999999999E-5", "1E400",
-};
+// Entries by kind (the benchmark argument): 0, what users type (short integers and decimals,
+// a few with exponents); 1, full-precision texts, many of them with exponents beyond 1E27 or
+// more than 19 digits; 2, both.
+const std::vector<std::string> kTypedEntries = {
+    "12",     "3",     "6",       "220",     "1.5",       "0.001",         "4.7",  "1000",
+    "0.25",   "1E3",   "2.2e-6",  "  10  ", "-5",        "1234.5678",     "1E-5", "3.3e-12",
+    "470000", "0,5",   "100",     "0.5",     "6.02214076E23", "1.602176634E-19"};
+const std::vector<std::string> kFullPrecisionEntries = {
+    "0.333333333333333",     "1.79769313486232E308",  "4.94065645841247E-324",
+    "123456789012345678",    "9.99999999999999E-5",   "1E400",
+    "2.2250738585072014E-308", "3.14159265358979323846264338327950288",
+    "1.00000000000001E15",   "6.62607015E-34"};
+
+const std::vector<std::string>& Entries(std::int64_t kind) {
+  static const std::vector<std::string> both = [] {
+    std::vector<std::string> all = kTypedEntries;
+    all.insert(all.end(), kFullPrecisionEntries.begin(), kFullPrecisionEntries.end());
+    return all;
+  }();
+  return kind == 0 ? kTypedEntries : kind == 1 ? kFullPrecisionEntries : both;
+}
 
 // The values the calculation shows: currents and resistances.
 const std::vector<double> kValues = {
@@ -28,19 +42,21 @@ const std::vector<double> kValues = {
 };
 
 void BM_TextToFloat(benchmark::State& state) {
+  const std::vector<std::string>& entries = Entries(state.range(0));
   for (auto _ : state)
-    for (const std::string& text : kEntries) benchmark::DoNotOptimize(TextToFloat(text, '.'));
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(kEntries.size()));
+    for (const std::string& text : entries) benchmark::DoNotOptimize(TextToFloat(text, '.'));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(entries.size()));
 }
-BENCHMARK(BM_TextToFloat);
+BENCHMARK(BM_TextToFloat)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_strtold(benchmark::State& state) {
+  const std::vector<std::string>& entries = Entries(state.range(0));
   for (auto _ : state)
-    for (const std::string& text : kEntries)
+    for (const std::string& text : entries)
       benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr));
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(kEntries.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(entries.size()));
 }
-BENCHMARK(BM_strtold);
+BENCHMARK(BM_strtold)->Arg(0)->Arg(1)->Arg(2);
 
 // Entries of many digits: the capped exact rounding against the C library on the whole text.
 const std::string kLongEntry = "0." + std::string(100000, '3');

@@ -281,6 +281,11 @@ TEST(TextToFloatLongEntry, MidpointsRoundExactly) {
        2 * std::numeric_limits<long double>::denorm_min(),
        2 * std::numeric_limits<long double>::denorm_min()},
       {1, -16446, 0.0L, std::numeric_limits<long double>::denorm_min(), 0.0L},
+      // Integers of 32 and 38 digits: ties that no 128-bit bracket can decide.
+      {two64 + 3, 40, std::ldexp(1.0L, 104) + std::ldexp(1.0L, 41),
+       std::ldexp(1.0L, 104) + std::ldexp(1.0L, 42), std::ldexp(1.0L, 104) + std::ldexp(1.0L, 42)},
+      {two64 + 1, 60, std::ldexp(1.0L, 124), std::nextafter(std::ldexp(1.0L, 124), INFINITY),
+       std::ldexp(1.0L, 124)},
       {2 * two64 - 3, 16319, std::nextafter(LDBL_MAX, 0.0L), LDBL_MAX, std::nextafter(LDBL_MAX, 0.0L)},
       {2 * two64 - 1, 16319, LDBL_MAX, kOverflow, kOverflow},
   };
