@@ -1,0 +1,343 @@
+// Long GUI sessions over the real window, for the robustness checks (perf/check-*).
+//
+// Builds Form1 as the program does and runs commands through it as a user would: texts into
+// the three entries, the connection chosen, the focus in an entry, Enter. A failed command
+// reaches the application object, whose error box is dismissed with Enter from a timer once
+// it is up. After every command the session checks the five captions against what
+// CalculateCurrent gives for the same texts, that a box came exactly when the calculation
+// failed and showed the failure's text, and that the focus came back to the entry.
+//
+//   vuz_perf_session mixed N       N commands: results, zero inputs and every failure kind
+//   vuz_perf_session failures N    N failed commands in a row
+//   vuz_perf_session longtext N    an N-character text pasted into Edit2, then Enter
+//
+// Each mode ends with one ordinary calculation that must succeed. Resident memory (VmRSS) is
+// sampled every 100 commands; with --rss-slack-kb=K the session fails when it grows by more
+// than K kB after the first hundred. Prints "key=value" lines; exits 1 on any fault.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QtTest>
+
+#include "Application.h"
+#include "CalculateCurrent.h"
+#include "Shell.h"
+#include "Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+int faults = 0;
+
+void Fault(long command, const std::string& what) {
+  ++faults;
+  if (faults <= 20) std::fprintf(stderr, "command %ld: %s\n", command, what.c_str());
+}
+
+std::string Shorten(const std::string& text) {
+  return text.size() <= 80 ? text : text.substr(0, 60) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
+// What one command hands the window.
+struct Command {
+  std::string u, r1, r2;
+  bool series;
+};
+
+// What became of the error box during one command.
+struct BoxSeen {
+  bool seen = false;
+  bool is_message_box = false;
+  std::string text;
+  double up_ms = 0;       // key press to the box up (shown, modal)
+  double painted_ms = 0;  // key press to the box exposed and painted
+  QSize size;
+};
+
+// Finds the box that the failure report shows, notes it and dismisses it with Enter. Armed
+// before each command; runs inside the box's own event loop.
+class BoxDismisser {
+ public:
+  void Arm(Clock::time_point start) {
+    start_ = start;
+    seen_ = BoxSeen();
+    in_command_ = true;
+    Schedule(0);
+  }
+  // The command has returned; a box that came now was not dismissed inside it.
+  BoxSeen Disarm() {
+    in_command_ = false;
+    return seen_;
+  }
+
+ private:
+  void Schedule(int ms) {
+    QTimer::singleShot(ms, [this] { Look(); });
+  }
+
+  void Look() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) {
+      if (in_command_) Schedule(1);  // the command is still running: the box may come
+      return;
+    }
+    if (seen_.seen) {  // a second box in one command
+      seen_.text += "\n[second box]";
+    }
+    seen_.seen = true;
+    seen_.up_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    if (auto* message_box = qobject_cast<QMessageBox*>(box)) {
+      seen_.is_message_box = true;
+      seen_.text = message_box->text().toStdString();
+    }
+    if (QTest::qWaitForWindowExposed(box, 5000)) QCoreApplication::processEvents();
+    seen_.painted_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    seen_.size = box->frameGeometry().size();
+    QTest::keyClick(box, Qt::Key_Return);
+    if (box == QApplication::activeModalWidget() && box->isVisible()) {
+      seen_.text += "\n[Enter did not dismiss the box]";
+      box->close();
+    }
+  }
+
+  Clock::time_point start_;
+  BoxSeen seen_;
+  bool in_command_ = false;
+};
+
+class Session {
+ public:
+  Session() {
+    Application->CreateForm(Form1);
+    Form1->Show();
+    if (!QTest::qWaitForWindowExposed(Form1->ScrollArea())) Fault(0, "the window was not exposed");
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i) captions_[i] = LabelOf(i)->Caption();
+  }
+
+  // Runs one command with Enter in entry `entry` (0..2). Returns what the box did.
+  BoxSeen Run(long number, const Command& command, int entry) {
+    TEdit* edits[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3};
+    Form1->Edit1->SetText(command.u);
+    Form1->Edit2->SetText(command.r1);
+    Form1->Edit3->SetText(command.r2);
+    Form1->RadioButton1->SetChecked(command.series);
+    Form1->RadioButton2->SetChecked(!command.series);
+    edits[entry]->SetFocus();
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != edits[entry]->LineEdit()) Fault(number, "the entry did not take the focus");
+    return Enter(number, focus);
+  }
+
+  // Presses Enter in the focused control and checks the outcome against the calculation.
+  BoxSeen Enter(long number, QWidget* focus) {
+    const std::string u = Form1->Edit1->Text(), r1 = Form1->Edit2->Text(),
+                      r2 = Form1->Edit3->Text();
+    const bool series = Form1->RadioButton1->Checked(), parallel = Form1->RadioButton2->Checked();
+    const CalculationResult expected = CalculateCurrent(u, r1, r2, series, parallel);
+    for (const CaptionWrite& write : expected.writes)
+      captions_[static_cast<int>(write.label)] = write.text;
+
+    const Clock::time_point start = Clock::now();
+    dismisser_.Arm(start);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const BoxSeen box = dismisser_.Disarm();
+    QCoreApplication::processEvents();
+
+    for (int i = 0; i < 5; ++i) {
+      if (LabelOf(i)->Caption() != captions_[i])
+        Fault(number, "Label" + std::to_string(i + 2) + " shows \"" + Shorten(LabelOf(i)->Caption()) +
+                          "\", the calculation gives \"" + Shorten(captions_[i]) + "\"");
+      captions_[i] = LabelOf(i)->Caption();  // one fault is reported once
+    }
+    if (expected.failure.has_value() != box.seen) {
+      Fault(number, box.seen ? "an error box came after a command that succeeds"
+                             : "no error box came for a failed command (" +
+                                   Shorten(expected.failure->message) + ")");
+    } else if (box.seen) {
+      ++failures_by_class_[static_cast<int>(expected.failure->cls)];
+      const std::string text = ErrorBoxText(expected.failure->message);
+      if (box.is_message_box && box.text != text)
+        Fault(number, "the box says \"" + Shorten(box.text) + "\", expected \"" + Shorten(text) + "\"");
+    } else if (expected.writes.size() == 1) {
+      ++zero_inputs_;
+    } else {
+      ++results_;
+    }
+    if (QApplication::focusWidget() != focus)
+      Fault(number, "the focus did not come back to the control that had it");
+    if (!Form1->ScrollArea()->isActiveWindow()) Fault(number, "the window is not active afterwards");
+    return box;
+  }
+
+  void Summary() const {
+    std::printf("results=%ld zero_inputs=%ld EConvertError=%ld EZeroDivide=%ld EInvalidOp=%ld "
+                "EOverflow=%ld\n",
+                results_, zero_inputs_, failures_by_class_[0], failures_by_class_[1],
+                failures_by_class_[2], failures_by_class_[3]);
+  }
+
+ private:
+  static TLabel* LabelOf(int index) {
+    TLabel* labels[] = {Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6};
+    return labels[index];
+  }
+
+  BoxDismisser dismisser_;
+  std::string captions_[5];
+  long results_ = 0, zero_inputs_ = 0;
+  long failures_by_class_[4] = {0, 0, 0, 0};
+};
+
+// Commands of every kind; the results vary with the command's number.
+Command MixedCommand(long n) {
+  const std::string v = std::to_string(n % 997 + 1);
+  switch (n % 16) {
+    case 0: return {"12", "3", "6", true};
+    case 1: return {v, "3", "6", false};
+    case 2: return {v + ".5", "1E3", "2.2e-6", true};
+    case 3: return {"-" + v, "0.25", "470000", false};
+    case 4: return {"0", "3", v, true};                       // zero U
+    case 5: return {v, "0", "-0", false};                     // zero R1 and R2
+    case 6: return {"", "", "", true};                        // EConvertError, empty texts
+    case 7: return {v, "3,5", "6", true};                     // EConvertError, other separator
+    case 8: return {v, "3", "x" + v, false};                  // EConvertError in R2
+    case 9: return {v, "5", "-5", true};                      // EZeroDivide after the boxes
+    case 10: return {v, "5", "-5", false};                    // EZeroDivide in R
+    case 11: return {v, "0", "5", false};                     // EZeroDivide in I
+    case 12: return {"1", "1e308", "1e308", true};            // EOverflow in R
+    case 13: return {"1e308", "1e-300", "1e-300", true};      // EOverflow in I
+    case 14: return {"1", "1e400", "1", false};               // EOverflow of an entry
+    default: return {"  " + v + " ", "1.5E2", "  2,0", true}; // EConvertError after a number
+  }
+}
+
+Command FailingCommand(long n) {
+  switch (n % 3) {
+    case 0: return {"abc" + std::to_string(n), "3", "6", true};
+    case 1: return {"12", "5", "-5", n % 2 == 0};
+    default: return {"1e308", "1e-300", "1e-300", true};
+  }
+}
+
+struct RssSamples {
+  std::vector<long> kb;
+  void Take() { kb.push_back(ResidentKilobytes()); }
+  // Growth after the sample at 100 commands (the second one).
+  long Growth() const {
+    if (kb.size() < 3) return 0;
+    return *std::max_element(kb.begin() + 1, kb.end()) - kb[1];
+  }
+  void Print() const {
+    std::printf("rss_kb_every_100=");
+    for (std::size_t i = 0; i < kb.size(); ++i) std::printf(i ? ",%ld" : "%ld", kb[i]);
+    std::printf("\nrss_first_kb=%ld rss_at_100_kb=%ld rss_last_kb=%ld rss_growth_after_100_kb=%ld\n",
+                kb.empty() ? 0 : kb.front(), kb.size() > 1 ? kb[1] : 0, kb.empty() ? 0 : kb.back(),
+                Growth());
+  }
+};
+
+void FinalCommand(Session& session, long number) {
+  const BoxSeen box = session.Run(number, {"12", "3", "6", true}, 2);
+  if (box.seen) Fault(number, "the window is not usable afterwards: the last command failed");
+  if (Form1->Label2->Caption() != "1.33333333333333 А")
+    Fault(number, "the window is not usable afterwards: Label2 shows " + Form1->Label2->Caption());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int qt_argc = 1;
+  new TApplication(qt_argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s mixed|failures|longtext N [--rss-slack-kb=K]\n", argv[0]);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const long count = std::atol(argv[2]);
+  std::optional<long> rss_slack;
+  for (int i = 3; i < argc; ++i)
+    if (std::strncmp(argv[i], "--rss-slack-kb=", 15) == 0) rss_slack = std::atol(argv[i] + 15);
+
+  const Clock::time_point begin = Clock::now();
+  Session session;
+  RssSamples rss;
+  long number = 0;
+
+  if (mode == "mixed" || mode == "failures") {
+    for (number = 0; number < count; ++number) {
+      if (number % 100 == 0) rss.Take();
+      const Command command = mode == "mixed" ? MixedCommand(number) : FailingCommand(number);
+      session.Run(number, command, static_cast<int>(number % 3));
+    }
+    rss.Take();
+  } else if (mode == "longtext") {
+    // The text goes in through the clipboard and Ctrl+V, as a paste does.
+    const std::string text = std::string(static_cast<std::size_t>(std::max(1L, count) - 1), '7') + "x";
+    Form1->Edit1->SetText("12");
+    Form1->Edit2->SetText("");
+    Form1->Edit3->SetText("6");
+    Form1->Edit2->SetFocus();
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QTest::keyClick(Form1->Edit2->LineEdit(), Qt::Key_V, Qt::ControlModifier);
+    const std::size_t pasted = Form1->Edit2->Text().size();
+    std::printf("pasted_chars=%zu of %zu\n", pasted, text.size());
+    if (pasted != text.size()) Fault(0, "the entry holds " + std::to_string(pasted) + " of the " +
+                                            std::to_string(text.size()) + " pasted characters");
+    const BoxSeen box = session.Enter(0, QApplication::focusWidget());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    std::printf("box_up_ms=%.1f box_painted_ms=%.1f box_text_chars=%lld box_size=%dx%d screen=%dx%d\n",
+                box.up_ms, box.painted_ms, static_cast<long long>(QString::fromStdString(box.text).size()),
+                box.size.width(), box.size.height(), screen.width(), screen.height());
+    if (!box.seen) Fault(0, "no error box");
+    else if (box.painted_ms > 1000) Fault(0, "the error box took more than a second");
+    number = 1;
+  } else {
+    std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+    return 2;
+  }
+
+  FinalCommand(session, number);
+  session.Summary();
+  if (!rss.kb.empty()) {
+    rss.Print();
+    if (rss_slack && rss.Growth() > *rss_slack)
+      Fault(number, "resident memory grew by " + std::to_string(rss.Growth()) +
+                        " kB after the first hundred commands (allowed " +
+                        std::to_string(*rss_slack) + ")");
+  }
+  std::printf("commands=%ld seconds=%.1f faults=%d\n", number + 1, MillisecondsSince(begin) / 1000,
+              faults);
+  std::fflush(stdout);
+  Halt(faults == 0 ? 0 : 1);
+}
