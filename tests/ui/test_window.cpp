@@ -416,15 +416,9 @@ class WindowTest : public QObject {
 
   void clickOnBackgroundKeepsFocus() {
     FocusByKeyboard(Form1->Edit3);
-    QWidget* client = Form1->ClientWidget();
-    for (const QPoint where : {QPoint(200, 270), QPoint(20, 12)}) {
-      QMouseEvent press(QEvent::MouseButtonPress, where, client->mapToGlobal(where), Qt::LeftButton,
-                        Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(client, &press);
-      QMouseEvent release(QEvent::MouseButtonRelease, where, client->mapToGlobal(where),
-                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(client, &release);
-    }
+    // Through the window, as the platform delivers clicks (the client area is at its origin).
+    for (const QPoint where : {QPoint(200, 270), QPoint(20, 12), QPoint(700, 300)})
+      QTest::mouseClick(Form1->Widget()->windowHandle(), Qt::LeftButton, Qt::NoModifier, where);
     QCOMPARE(FocusedName(), QString("Edit3"));
   }
 
