@@ -6,8 +6,8 @@ namespace {
 
 using C = TControlClass;
 
-constexpr TFontSpec kBold16{.Height = -16, .Style = fsBold};
-constexpr TFontSpec kDisplay24{.Height = -24};
+constexpr TOwnFont kBold16{.Height = -16, .Style = fsBold};
+constexpr TOwnFont kDisplay24{.Height = -24};
 
 constexpr TControlRow kRows[] = {
     {.Class = C::Label, .Name = "Label1", .Parent = "Form1",

@@ -337,20 +337,20 @@ TControl* TForm::CreateControl(const TControlRow& row) {
   return control;
 }
 
-void TForm::ScaleToScreen(int design_pixels_per_inch, int design_text_height) {
+void TForm::ScaleToScreen(int layout_pixels_per_inch, int layout_text_height) {
   const int pixels_per_inch = ScreenPixelsPerInch();
-  if (pixels_per_inch != design_pixels_per_inch) {
+  if (pixels_per_inch != layout_pixels_per_inch) {
     TFont font = Font();
-    font.Height = MulDiv(font.Height, pixels_per_inch, design_pixels_per_inch);
+    font.Height = MulDiv(font.Height, pixels_per_inch, layout_pixels_per_inch);
     SetFont(font);
   }
   const int text_height = TextHeight(Font());
-  if (text_height == design_text_height) return;
+  if (text_height == layout_text_height) return;
 
-  // Positions and sizes by text_height / design_text_height (sizes as the difference of the
+  // Positions and sizes by text_height / layout_text_height (sizes as the difference of the
   // scaled edges); own fonts by the same ratio in points.
   const int m = text_height;
-  const int d = design_text_height;
+  const int d = layout_text_height;
   std::function<void(TWinControl*)> scale_children = [&](TWinControl* parent) {
     for (TControl* control : parent->Controls()) {
       const int left = MulDiv(control->Left(), m, d);

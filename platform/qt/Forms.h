@@ -105,7 +105,7 @@ class TForm : public TWinControl {
   };
 
   TControl* CreateControl(const TControlRow& row);
-  void ScaleToScreen(int design_pixels_per_inch, int design_text_height);
+  void ScaleToScreen(int layout_pixels_per_inch, int layout_text_height);
   void FinishLayout();
   void ControlFocused(TWinControl* control, Qt::FocusReason reason);
   bool DialogKey(TWinControl* control, QKeyEvent* key);

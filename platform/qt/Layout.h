@@ -17,7 +17,7 @@
 enum class TControlClass { Label, Shape, Edit, GroupBox, RadioButton, Button };
 
 // An own font: "MS Sans Serif" in clWindowText at the given height and style.
-struct TFontSpec {
+struct TOwnFont {
   int Height;
   TFontStyles Style = 0;
 };
@@ -32,7 +32,7 @@ struct TControlRow {
   std::optional<TCursor> Cursor = {};
   std::optional<bool> AutoSize = {};
   std::optional<TColor> Color = {};  // own colour
-  std::optional<TFontSpec> Font = {};  // own font
+  std::optional<TOwnFont> Font = {};  // own font
   std::optional<TColor> BrushColor = {};
   std::optional<TColor> PenColor = {};
   std::optional<TShapeType> Shape = {};
