@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -353,6 +354,8 @@ void TShape::Paint(QPainter& painter, const QPalette& palette) const {
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, new QLineEdit) {
   SetTabStop(true);
+  // No limit on the length of the text (Qt's default stops at 32767 characters).
+  LineEdit()->setMaxLength(std::numeric_limits<int>::max());
   SetColor(clWindow);
 }
 

@@ -86,6 +86,10 @@ class PaintTest : public QObject {
     row("upper branch wire outside its box", 296, 57, kBlack);
     row("upper branch wire hidden in its box", 306, 56, kWhite);
     row("lower branch wire hidden in its box", 306, 112, kWhite);
+    row("lower branch wire outside its box", 296, 113, kBlack);
+    row("right junction bar, left column", 376, 90, kBlack);
+    row("right junction bar, right column", 377, 90, kBlack);
+    row("right of the right junction bar", 378, 90, kWindow);
     row("lead-out wire", 420, 81, kBlack);
     row("upper box, left outline", 304, 60, kBlack);
     row("upper box, inside the left outline", 305, 60, kWhite);
@@ -107,6 +111,8 @@ class PaintTest : public QObject {
     row("series wire hidden in the left box", 275, 200, kWhite);
     row("series wire between the boxes", 336, 200, kBlack);
     row("right box, right outline", 400, 190, kBlack);
+    row("right box, inside", 398, 188, kWhite);
+    row("right box, below its bottom outline", 370, 217, kWindow);
     row("Label5", 300, 205, kBase);
     row("Label6", 370, 205, kBase);
     // Ammeter.
@@ -166,6 +172,30 @@ class PaintTest : public QObject {
       for (int x = 16; x < 16 + 439 && !found; ++x) found = image.pixel(x, y) == kWindowText.rgb();
     QVERIFY(found);
     QCOMPARE(Describe(image.pixel(16 + 439, 12)), Describe(kWindow.rgb()));  // right of Label1
+  }
+
+  void labelsShowTheirCaptions_data() {
+    QTest::addColumn<QString>("label");
+    for (const char* name : {"Label1", "Label7", "Label8", "Label9", "Label10", "Label11", "Label12",
+                             "Label13", "Label14"})
+      QTest::newRow(name) << name;
+  }
+  void labelsShowTheirCaptions() {
+    QFETCH(QString, label);
+    auto* target = dynamic_cast<TLabel*>(Form1->FindComponent(label.toStdString()));
+    QVERIFY(target != nullptr);
+    const QImage image = Render();
+    const QRect bounds = target->BoundsRect();
+    // Text pixels, smoothed towards the background, in the text colour (navy) and not black.
+    bool ink = false;
+    for (int y = bounds.top(); y <= bounds.bottom() && !ink; ++y)
+      for (int x = bounds.left(); x <= bounds.right() && !ink; ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        ink = qRed(pixel) < 150 && qBlue(pixel) - qRed(pixel) > 40;
+      }
+    QVERIFY(ink);
+    // Auto-sized: the text ends at the label's right edge, on the form's colour.
+    QVERIFY(!HasInk(image, QRect(bounds.right() + 1, bounds.top(), 2, bounds.height()), kWindow));
   }
 
   void captionsFillTheirLabels() {

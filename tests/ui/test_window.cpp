@@ -92,6 +92,9 @@ class WindowTest : public QObject {
       QCOMPARE(edit->Widget()->width(), 49);
     }
     QCOMPARE(Form1->Edit2->Widget()->pos(), QPoint(64, 96));
+    Form1->Edit3->SetText(std::string(40000, '1'));  // no limit on the length
+    QCOMPARE(Form1->Edit3->Text().size(), std::size_t{40000});
+    Form1->Edit3->SetText("");
     QVERIFY(Form1->RadioButton1->Checked());
     QVERIFY(!Form1->RadioButton2->Checked());
     QVERIFY(Form1->RadioButton1->Button()->isChecked());
