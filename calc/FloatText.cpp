@@ -23,8 +23,8 @@ namespace {
 //
 // The conversion runs with a control word of its own (every exception masked, 64-bit
 // precision, rounding to nearest), so it never faults, and gives the caller back its control
-// word and its exception flags exactly as they were. The common case (the caller already runs
-// with this word and no new flag comes up) costs two stores of the status and control words.
+// word and its exception flags exactly as they were. Only the entries handed to the C library
+// need it: the integer paths below perform no floating-point operation at all.
 
 constexpr std::uint16_t kConversionControlWord = 0x037F;
 constexpr std::uint16_t kX87ExceptionFlags = 0x007F;  // the six flags and the stack fault
