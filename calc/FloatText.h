@@ -28,7 +28,10 @@ struct TextToFloatResult {
   TextToFloatStatus status = TextToFloatStatus::kNotANumber;
 };
 
-// Parses `text` whole by the entry grammar with the decimal separator `separator`. Never
+// Parses `text` whole by the entry grammar with the decimal separator `separator`. The value
+// is the extended value nearest to the text's whole decimal value (ties to even; a value under
+// half the smallest subnormal gives a zero of the text's sign); a value that rounds beyond the
+// largest extended value is refused. Time and memory are linear in the text's length. Never
 // throws, never raises a floating-point fault, leaves the floating-point environment as it was.
 TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept;
 
