@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
   (new QLineEdit(&window))->setGeometry(64, 128, 49, 21);
   (new QPushButton(QStringLiteral("Выход"), &window))->setGeometry(608, 240, 73, 25);
 
+  // Shown and activated as a desktop shows a new window, with the focus in the first entry.
   window.show();
+  window.activateWindow();
   edit1->setFocus();
   return app.exec();
 }
