@@ -1,71 +1,310 @@
 #include "Application.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include "DesktopShell.h"
+#include "Shell.h"
+#include "SysUtils.h"
 
 TApplication* Application = nullptr;
 
+namespace {
+
+int g_start_request = kShowDefault;
+
+std::vector<std::function<void()>>& ExitProcedures() {
+  static std::vector<std::function<void()>> procedures;
+  return procedures;
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The read and write ends of the pipe through which SIGTERM and SIGHUP reach the event loop.
+int g_session_end_pipe[2] = {-1, -1};
+
+extern "C" void OnSessionEndSignal(int) {
+  const int saved_errno = errno;
+  const char byte = 1;
+  // A full pipe already holds a pending end; nothing is lost by dropping this byte.
+  [[maybe_unused]] const ssize_t written = write(g_session_end_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+// A box that centres itself on a screen once it knows its size: QMessageBox settles its size
+// only while it is being shown, and the window is placed on the screen after that.
+class FailureBox : public QMessageBox {
+ public:
+  FailureBox(Icon icon, const QString& caption, const QString& text, QWidget* owner,
+             QScreen* centre_on)
+      : QMessageBox(icon, caption, text, QMessageBox::Ok, owner), centre_on_(centre_on) {
+    // A failure's message is shown as it is: "<b>" typed into an entry stays "<b>".
+    setTextFormat(Qt::PlainText);
+    setWindowModality(Qt::ApplicationModal);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (centre_on_ != nullptr && !event->spontaneous()) {
+      const QRect monitor = centre_on_->geometry();
+      const QPoint centre(monitor.left() + monitor.width() / 2, monitor.top() + monitor.height() / 2);
+      move(centre - QPoint(width() / 2, height() / 2));
+    }
+  }
+
+ private:
+  QPointer<QScreen> centre_on_;
+};
+
+// Shows a failure box and waits until it is dismissed (OK, Enter, Escape or its close box).
+// While it is up, no other window of the program takes a click or a key. Afterwards the
+// window that was active before is activated again, which gives the focus back to the
+// control that had it; that also happens when the box could not be shown.
+void RunFailureBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                   bool owned) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  QWidget* owner = nullptr;
+  QScreen* screen = nullptr;
+  if (owned) {
+    owner = active;
+    if (owner == nullptr && Application != nullptr && Application->MainForm() != nullptr) {
+      QWidget* main_window = Application->MainForm()->Widget()->window();
+      if (main_window->isVisible()) owner = main_window;
+    }
+    screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  }
+  try {
+    const QPointer<FailureBox> box = new FailureBox(icon, caption, text, owner, screen);
+    box->exec();
+    delete box.data();  // null when its owner went away meanwhile
+  } catch (...) {
+    std::fputs("vuzurivov: the failure box could not be shown\n", stderr);
+  }
+  if (active != nullptr && active->isVisible()) active->activateWindow();
+}
+
+}  // namespace
+
+// SIGTERM and SIGHUP, the ways the user's session ends a program on Linux, become an event
+// of the loop through a pipe: the handler only writes a byte, the loop reads it.
+class SessionEndWatcher {
+ public:
+  SessionEndWatcher() {
+    if (pipe2(g_session_end_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      g_session_end_pipe[0] = g_session_end_pipe[1] = -1;
+      return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnSessionEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    installed_ = sigaction(SIGTERM, &action, &old_term_) == 0 &&
+                 sigaction(SIGHUP, &action, &old_hup_) == 0;
+  }
+
+  ~SessionEndWatcher() {
+    delete notifier_;
+    if (installed_) {
+      sigaction(SIGTERM, &old_term_, nullptr);
+      sigaction(SIGHUP, &old_hup_, nullptr);
+    }
+    for (int& fd : g_session_end_pipe) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+    }
+  }
+
+  // Calls `on_end` from the event loop after each signal. Needs the Qt application.
+  void Listen(std::function<void()> on_end) {
+    if (!installed_) return;
+    notifier_ = new QSocketNotifier(g_session_end_pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, [on_end = std::move(on_end)] {
+      char bytes[64];
+      while (read(g_session_end_pipe[0], bytes, sizeof bytes) > 0) {
+      }
+      on_end();
+    });
+  }
+
+ private:
+  bool installed_ = false;
+  struct sigaction old_term_ = {};
+  struct sigaction old_hup_ = {};
+  QSocketNotifier* notifier_ = nullptr;
+};
+
 TApplication::TApplication(int& argc, char** argv)
-    : TComponent(nullptr), qt_(std::make_unique<QApplication>(argc, argv)) {
+    : TComponent(nullptr),
+      session_end_(std::make_unique<SessionEndWatcher>()),
+      qt_(std::make_unique<QApplication>(argc, argv)) {
   // The main form ends the program when it is closed (TForm::CloseRequested), not the last
   // window that happens to close.
   QApplication::setQuitOnLastWindowClosed(false);
+  const std::string program_file = ProgramFilePath();
+  title_ = ApplicationTitle(!program_file.empty() ? program_file
+                                                  : std::string(argc > 0 && argv[0] ? argv[0] : ""))
+               .toStdString();
+  // The class of WM_CLASS; the display name stays unset, since Qt would append it to the
+  // caption of every window.
+  if (!title_.empty()) QCoreApplication::setApplicationName(FromUtf8(title_));
+  QApplication::setWindowIcon(LoadMainIcon());
+  separator_watcher_ = std::make_unique<DecimalSeparatorWatcher>();
+  session_end_->Listen([this] {
+    terminated_ = true;
+    QCoreApplication::exit(0);
+  });
   Application = this;
 }
 
 TApplication::~TApplication() {
   DestroyComponents();
+  separator_watcher_.reset();
+  session_end_.reset();
   if (Application == this) Application = nullptr;
 }
 
 void TApplication::Initialize() {}
 
+void TApplication::SetMainForm(TForm* form) {
+  main_form_ = form;
+  // What the desktop shows for the program when the window is minimised, and in lists that
+  // name windows by their icon name.
+  form->Widget()->window()->setWindowIconText(FromUtf8(title_));
+}
+
 void TApplication::Run() {
-  if (main_form_ != nullptr) main_form_->Show();
-  QApplication::exec();
+  if (!clean_up_registered_) {
+    clean_up_registered_ = true;
+    AddExitProc([] {
+      if (Application != nullptr) Application->CleanUp();
+    });
+  }
+  if (main_form_ == nullptr) return;
+  QWidget& window = *main_form_->Widget()->window();
+  ApplyStartRequest(window, StartRequest());
+  if (StartWindowStateOf(StartRequest()) != StartWindowState::MinimizedWithoutActivation) {
+    window.activateWindow();
+  }
+  if (!terminated_) QApplication::exec();
+  terminated_ = true;
 }
 
 void TApplication::Terminate() {
   // exit(), not quit(): quit() first asks every window to close, and the main window answers
   // a close by asking for the end of the loop again.
-  QMetaObject::invokeMethod(qt_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qt_.get(),
+      [this] {
+        terminated_ = true;
+        QCoreApplication::exit(0);
+      },
+      Qt::QueuedConnection);
 }
 
 void TApplication::HandleException(std::exception_ptr failure) noexcept {
+  if (!failure) return;
   try {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const EAbort&) {
+    const FailureDescription description = DescribeFailure(failure);
+    if (description.is_abort) return;
+    if (OnException) {
+      OnException(failure);
       return;
-    } catch (...) {
-      if (OnException) {
-        OnException(std::current_exception());
-        return;
-      }
-      throw;
     }
-  } catch (const Exception& exception) {
-    std::fprintf(stderr, "%s: %s\n", exception.ClassName(), exception.Message().c_str());
-  } catch (const std::exception& exception) {
-    std::fprintf(stderr, "failure: %s\n", exception.what());
+    if (!description.is_exception) {
+      ShowLastResortReport(failure);
+      return;
+    }
+    RunFailureBox(QMessageBox::Critical, FromUtf8(title_),
+                  FromUtf8(ErrorBoxText(description.message)), true);
   } catch (...) {
-    std::fputs("failure of an unknown kind\n", stderr);
+    std::fputs("vuzurivov: a failure could not be reported\n", stderr);
   }
+}
+
+void TApplication::CleanUp() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowType() == Qt::Popup) widget->hide();
+  }
+  DestroyComponents();
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component == main_form_) main_form_ = nullptr;
 }
 
-void Halt(int exit_code) {
-  if (Application != nullptr) {
-    Application->DestroyComponents();
-    delete Application;
+void StartProgram(int& argc, char** argv, const std::function<void()>& program_block) {
+  RecordStartRequest(argc, argv);
+  ReadLocaleSettings();
+  ReadDesktopNumberSettings();  // the desktop's regional format, where it sets one
+  try {
+    new TApplication(argc, argv);  // reached through Application; the halt destroys it
+    program_block();
+  } catch (...) {
+    ShowLastResortReport(std::current_exception());
+    Halt(1);
   }
+  Halt(0);
+}
+
+int StartRequest() { return g_start_request; }
+
+void RecordStartRequest(int& argc, char** argv) { g_start_request = TakeStartRequest(argc, argv); }
+
+void ShowLastResortReport(const std::exception_ptr& failure) noexcept {
+  std::string text;
+  try {
+    text = LastResortReportOf(failure);
+  } catch (...) {
+    text = "Exception in module vuzurivov.";
+  }
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    std::fprintf(stderr, "Application Error: %s\n", text.c_str());
+    return;
+  }
+  try {
+    RunFailureBox(QMessageBox::Critical, QStringLiteral("Application Error"), FromUtf8(text), false);
+  } catch (...) {
+    std::fprintf(stderr, "Application Error: %s\n", text.c_str());
+  }
+}
+
+void AddExitProc(std::function<void()> procedure) {
+  ExitProcedures().push_back(std::move(procedure));
+}
+
+void Halt(int exit_code) {
+  // Newest first; a procedure that halts again carries on with the rest.
+  auto& procedures = ExitProcedures();
+  while (!procedures.empty()) {
+    const std::function<void()> procedure = std::move(procedures.back());
+    procedures.pop_back();
+    try {
+      procedure();
+    } catch (...) {
+      std::fputs("vuzurivov: an exit procedure failed\n", stderr);
+    }
+  }
+  delete Application;
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(exit_code);

@@ -1,32 +1,52 @@
 // The application object: one per process, reached through the global `Application`.
 //
-// It owns the Qt application and the forms. The program block drives it:
+// The program's entry hands its program block to StartProgram, which starts the platform
+// (the start request, the number settings, the application object, in that order) and
+// runs the block:
 //
-//   Application->Initialize();
-//   Application->CreateForm(Form1);
-//   Application->Run();
-//   Halt(0);
+//   int main(int argc, char** argv) {
+//     return StartProgram(argc, argv, [] {
+//       Application->Initialize();
+//       Application->CreateForm(Form1);
+//       Application->Run();
+//       Halt(0);
+//     });
+//   }
 //
-// Failures that leave an event handler come to HandleException (through Dispatch); the
-// event loop then goes on.
+// Failures that leave an event handler come to HandleException (through Dispatch): the error
+// box shows them, and the event loop goes on. A failure that escapes the program block
+// itself gets the last-resort report and ends the process with exit code 1.
+//
+// What the desktop shows of the program on X11: the main window's title bar and window list
+// entry carry its caption ("Vuzurivov", _NET_WM_NAME) and the icon MAINICON (_NET_WM_ICON);
+// its icon name (_NET_WM_ICON_NAME, shown for it when minimised) is the title; WM_CLASS is
+// (the program file's name, the title).
 #pragma once
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 
 #include "Classes.h"
 #include "Forms.h"
 
 class QApplication;
+class DecimalSeparatorWatcher;
+class SessionEndWatcher;
 
 class TApplication : public TComponent {
  public:
-  // Creates the Qt application; `argc` must outlive the application object.
+  // Creates the Qt application with the title derived from the program file's name and the
+  // icon MAINICON. `argc` must outlive the application object.
   TApplication(int& argc, char** argv);
   ~TApplication() override;
+
+  // The title: the program file's name up to its first ".", lower case after the first
+  // character ("CALC.EXE" -> "Calc"). Set once; the caption of every error box.
+  const std::string& Title() const { return title_; }
 
   // The start-up step that needs the application object; nothing is done here yet.
   void Initialize();
@@ -48,19 +68,26 @@ class TApplication : public TComponent {
       ::operator delete(storage, sizeof(T));
       throw;
     }
-    if (main_form_ == nullptr) main_form_ = ref;
+    if (main_form_ == nullptr) SetMainForm(ref);
   }
 
   TForm* MainForm() const { return main_form_; }
 
-  // Shows the main form and runs the event loop; returns when the loop ends.
+  // The run step: registers the application's clean-up as an exit procedure, shows the main
+  // form as the start request asks (StartRequest()), and runs the event loop until the
+  // terminate request is set. Returns at once when there is no main form.
   void Run();
   // Ends the event loop once the events queued before have been handled.
   void Terminate();
+  // The terminate request: set when the event loop ends (the main window was closed) or the
+  // user's session ends (SIGTERM, SIGHUP, the session manager).
+  bool Terminated() const { return terminated_; }
 
-  // What to do with a failure that left an event handler. EAbort is silent; with OnException
-  // set, it gets every other failure; otherwise the failure is written to stderr. The loop
-  // goes on.
+  // The failure report for a failure that left an event handler. The mouse is released; an
+  // EAbort shows nothing; with OnException set, it gets every other failure; otherwise a
+  // failure of the platform's classes shows the error box and any other the last-resort
+  // report. Either box is modal for the whole program; afterwards the window that was active
+  // is active again. The loop goes on.
   void HandleException(std::exception_ptr failure) noexcept;
   std::function<void(std::exception_ptr)> OnException;
 
@@ -68,13 +95,42 @@ class TApplication : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  void SetMainForm(TForm* form);
+  void ShowFailureBox(int kind, const std::string& caption, const std::string& text);
+  void CleanUp();
+
+  std::unique_ptr<SessionEndWatcher> session_end_;  // before Qt: catches SIGTERM from the start
   std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<DecimalSeparatorWatcher> separator_watcher_;
+  std::string title_;
   TForm* main_form_ = nullptr;
+  bool terminated_ = false;
+  bool clean_up_registered_ = false;
 };
 
 extern TApplication* Application;
 
-// Ends the process at once with `exit_code`: destroys the forms the application object owns
-// (their windows disappear) and the application object, then exits. Never returns; no close
-// query runs and nothing is asked.
+// Starts the platform and runs the program block. In this order: the start request is taken
+// out of the command line (before Qt sees its own options), the number settings are read,
+// and the application object is created; then `program_block` runs. A failure that escapes
+// it gets the last-resort report and the halt with exit code 1. When the block returns, the
+// halt with exit code 0. Never returns.
+[[noreturn]] void StartProgram(int& argc, char** argv, const std::function<void()>& program_block);
+
+// The show command the program was started with (--show-command=N; 10 when none): recorded
+// by RecordStartRequest, which takes the option out of argc/argv.
+int StartRequest();
+void RecordStartRequest(int& argc, char** argv);
+
+// The last-resort report of `failure`: a box without owner, caption "Application Error",
+// the critical icon, one OK button, modal for the whole program, with the text
+// LastResortReportOf(failure). Without a Qt application the text goes to stderr.
+void ShowLastResortReport(const std::exception_ptr& failure) noexcept;
+
+// Adds a procedure that the halt runs; the newest runs first.
+void AddExitProc(std::function<void()> procedure);
+
+// Ends the process at once with `exit_code`: runs the exit procedures, newest first (the
+// application's clean-up destroys the forms, so their windows disappear), destroys the
+// application object, then exits. Never returns; no close query runs and nothing is asked.
 [[noreturn]] void Halt(int exit_code);
