@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <set>
+#include <map>
+#include <vector>
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -25,9 +26,43 @@ QColor ColorToQColor(TColor color, const QPalette& palette) {
   }
 }
 
+namespace {
+
+// The family `font` resolves to on this system.
+QString ResolvedFamily(const QString& family) {
+  QFont font(family);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return QFontInfo(font).family();
+}
+
+}  // namespace
+
 std::string SubstituteFamily(const std::string& name) {
-  if (name == "MS Sans Serif") return "DejaVu Sans";
-  return name;
+  // Looked up once per name: the families installed do not change while the program runs.
+  static std::map<std::string, std::string> resolved;
+  const auto found = resolved.find(name);
+  if (found != resolved.end()) return found->second;
+
+  // DejaVu Sans Condensed has the heights of the bitmap font at 11, 16 and 24 pixels and
+  // widths close to it; DejaVu Sans has the same heights and wider text.
+  std::vector<std::string> candidates{name};
+  if (name == "MS Sans Serif") candidates = {"DejaVu Sans Condensed", "DejaVu Sans"};
+  std::string family;
+  for (const std::string& candidate : candidates) {
+    if (ResolvedFamily(QString::fromStdString(candidate)) == QString::fromStdString(candidate)) {
+      family = candidate;
+      break;
+    }
+  }
+  if (family.empty()) family = candidates.back();
+  if (family != candidates.front()) {
+    std::fprintf(stderr, "vuzurivov: font \"%s\" is not installed, \"%s\" is used instead\n",
+                 candidates.front().c_str(),
+                 qPrintable(ResolvedFamily(QString::fromStdString(family))));
+  }
+  resolved.emplace(name, family);
+  return family;
 }
 
 QFont ToQFont(const TFont& font) {
@@ -35,14 +70,6 @@ QFont ToQFont(const TFont& font) {
   result.setStyleHint(QFont::SansSerif);
   result.setPixelSize(std::abs(font.Height));
   result.setBold((font.Style & fsBold) != 0);
-  // A family that is not installed silently resolves to another one; say so once.
-  static std::set<std::string> checked;
-  if (checked.insert(SubstituteFamily(font.Name)).second) {
-    const QString resolved = QFontInfo(result).family();
-    if (resolved != result.family())
-      std::fprintf(stderr, "vuzurivov: font \"%s\" is not installed, \"%s\" is used instead\n",
-                   qPrintable(result.family()), qPrintable(resolved));
-  }
   return result;
 }
 

@@ -11,8 +11,10 @@
 //
 // Fonts are given as the character height in pixels (negative, without internal leading):
 // -11 is 8 points at 96 pixels per inch. "MS Sans Serif" is not available on Linux; DejaVu
-// Sans at the same pixel sizes (11, 16, 24) takes its place and gives text heights of
-// 13, 19 and 28 pixels.
+// Sans Condensed at the same pixel sizes (11, 16, 24) takes its place: text heights of 13, 19
+// and 28 pixels, and widths close to the bitmap font's (the title line 395 pixels against
+// 386). Where it is not installed, DejaVu Sans (same heights, wider) stands in, with a
+// warning on stderr.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +54,9 @@ struct TFont {
 
 // The Qt font that draws `font`: the family after substitution, the pixel size -Height.
 QFont ToQFont(const TFont& font);
-// The family that stands in for `name` on this system ("DejaVu Sans" for "MS Sans Serif").
+// The family that stands in for `name` on this system: for "MS Sans Serif" "DejaVu Sans
+// Condensed", else "DejaVu Sans", checked with QFontInfo; a warning goes to stderr once when
+// the first choice is not installed.
 std::string SubstituteFamily(const std::string& name);
 // The text height of `font`: ascent plus descent of its Qt font, in pixels.
 int TextHeight(const TFont& font);

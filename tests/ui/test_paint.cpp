@@ -1,8 +1,14 @@
 // Pixel probes of the rendered window, the fonts, and the scaling of the layout.
+#include <cstdio>
+
+#include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
 
 #include "UiTest.h"
 #include "Unit1.h"
@@ -19,6 +25,9 @@ const QColor kDark(96, 96, 80);
 
 const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kSilver(192, 192, 192),
     kGray(128, 128, 128), kRed(255, 0, 0), kSkyBlue(166, 202, 240);
+
+// The title line in DejaVu Sans Condensed at 11 pixels.
+constexpr int kTitleWidth = 395;
 
 QString Describe(QRgb rgb) {
   return QString("(%1, %2, %3)").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
@@ -169,9 +178,10 @@ class PaintTest : public QObject {
     const QImage image = Render();
     bool found = false;
     for (int y = 8; y < 21 && !found; ++y)
-      for (int x = 16; x < 16 + 439 && !found; ++x) found = image.pixel(x, y) == kWindowText.rgb();
+      for (int x = 16; x < 16 + kTitleWidth && !found; ++x)
+        found = image.pixel(x, y) == kWindowText.rgb();
     QVERIFY(found);
-    QCOMPARE(Describe(image.pixel(16 + 439, 12)), Describe(kWindow.rgb()));  // right of Label1
+    QCOMPARE(Describe(image.pixel(16 + kTitleWidth, 12)), Describe(kWindow.rgb()));  // right of Label1
   }
 
   void labelsShowTheirCaptions_data() {
@@ -236,20 +246,112 @@ class PaintTest : public QObject {
     QVERIFY(!HasInk(image, outside, kWhite));
   }
 
+  // The radio buttons keep their stored 113 pixels; the 13-pixel indicator and the small gap
+  // leave room for the whole caption. Rendered once as laid out and once four times as wide:
+  // the captions must look the same and the wide one must have no ink beyond 113 pixels.
+  void radioCaptionsFit_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("последовательное") << "RadioButton1";
+    QTest::newRow("параллельное") << "RadioButton2";
+  }
+  void radioCaptionsFit() {
+    QFETCH(QString, control);
+    if (ScreenPixelsPerInch() != 96) QSKIP("measured at 96 pixels per inch");
+    auto* radio = dynamic_cast<TRadioButton*>(Form1->FindComponent(control.toStdString()));
+    QVERIFY(radio != nullptr);
+    QWidget* widget = radio->Widget();
+    QCOMPARE(widget->width(), 113);
+    QCOMPARE(widget->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget), 13);
+    auto caption_ink = [](const QImage& image) {  // first and last column of navy text
+      int first = -1, last = -1;
+      for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+          const QRgb pixel = image.pixel(x, y);
+          if (qRed(pixel) < 150 && qBlue(pixel) - qRed(pixel) > 40) {
+            if (first < 0) first = x;
+            last = x;
+            break;
+          }
+        }
+      return std::pair(first, last);
+    };
+    const QImage stored = widget->grab().toImage();
+    const QRect bounds = radio->BoundsRect();
+    radio->SetBounds(bounds.left(), bounds.top(), 4 * bounds.width(), bounds.height());
+    const QImage wide = widget->grab().toImage();
+    radio->SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
+    const auto [first, last] = caption_ink(stored);
+    const auto [wide_first, wide_last] = caption_ink(wide);
+    qInfo("%s: caption ink from x %d to %d of 113 (%d without the edge)", qPrintable(control),
+          first, last, wide_last);
+    QVERIFY(first > 13);  // after the indicator
+    QCOMPARE(first, wide_first);
+    QCOMPARE(last, wide_last);  // nothing cut off
+    QVERIFY(last < 113);
+    QCOMPARE(wide.copy(0, 0, 113, wide.height()), stored);
+  }
+
   void fonts() {
-    const QFont form = ToQFont(Form1->Font());
-    QCOMPARE(QFontInfo(form).family(), QString("DejaVu Sans"));
-    QCOMPARE(QFontInfo(ToQFont(Form1->Label2->Font())).family(), QString("DejaVu Sans"));
-    QVERIFY(QFontInfo(ToQFont(Form1->Label9->Font())).bold());
+    // The condensed faces themselves, not a family that stands in for them.
+    const QFontInfo form(ToQFont(Form1->Font()));
+    const QFontInfo display(ToQFont(Form1->Label2->Font()));
+    const QFontInfo name(ToQFont(Form1->Label9->Font()));
+    QCOMPARE(form.family(), QString("DejaVu Sans Condensed"));
+    QCOMPARE(form.styleName(), QString("Condensed"));
+    QCOMPARE(display.family(), QString("DejaVu Sans Condensed"));
+    QCOMPARE(name.family(), QString("DejaVu Sans Condensed"));
+    QCOMPARE(name.styleName(), QString("Condensed Bold"));
     if (ScreenPixelsPerInch() != 96) return;  // the scaled case checks its own heights
     QCOMPARE(Form1->Font().Height, -11);
     QCOMPARE(TextHeight(Form1->Font()), 13);
     QCOMPARE(TextHeight(Form1->Label9->Font()), 19);
     QCOMPARE(TextHeight(Form1->Label2->Font()), 28);
-    // Auto-sized labels take the size of their text.
-    QCOMPARE(Form1->Label1->BoundsRect(), QRect(16, 8, 439, 13));
+    // Auto-sized labels take the size of their text: the title line 395 pixels (386 stored),
+    // the heading "последовательное" 98 (95 stored).
+    QCOMPARE(Form1->Label1->BoundsRect(), QRect(16, 8, kTitleWidth, 13));
+    QCOMPARE(Form1->Label8->BoundsRect(), QRect(232, 152, 98, 13));
     QCOMPARE(Form1->Label9->Height(), 19);
     QCOMPARE(Form1->Label13->Height(), 13);
+  }
+
+  // Without DejaVu Sans Condensed the window takes DejaVu Sans, of the same heights, and says
+  // so on stderr. Run in a child process whose fontconfig leaves the condensed faces out.
+  void fontFallback() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile conf(dir.filePath("fonts.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>*/DejaVuSansCondensed*</glob></rejectfont></selectfont>
+</fontconfig>
+)");
+    conf.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FONTCONFIG_FILE", conf.fileName());
+    env.insert("VUZ_UI_CHILD", "font");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"fontChild"});
+    QVERIFY(child.waitForFinished(30000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(out.contains("font: DejaVu Sans, text height 13, title line 439\n"), qPrintable(out));
+    QCOMPARE(err.count("is not installed"), 1);  // once, not on every paint
+    QVERIFY2(err.contains(
+                 "vuzurivov: font \"DejaVu Sans Condensed\" is not installed, \"DejaVu Sans\" is used instead\n"),
+             qPrintable(err));
+  }
+  void fontChild() {
+    if (qgetenv("VUZ_UI_CHILD") != "font") QSKIP("runs only as the child of fontFallback");
+    Render();
+    std::printf("font: %s, text height %d, title line %d\n",
+                qPrintable(QFontInfo(ToQFont(Form1->Font())).family()), TextHeight(Form1->Font()),
+                Form1->Label1->Width());
+    std::fflush(stdout);
   }
 
   // Layout rectangles on the screen the test runs on (96 or 120 pixels per inch).

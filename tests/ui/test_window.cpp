@@ -383,7 +383,7 @@ class WindowTest : public QObject {
     QTest::addColumn<QPoint>("where");
     QTest::addColumn<int>("shape");
     QTest::newRow("Label1") << QPoint(20, 12) << int(Qt::IBeamCursor);
-    QTest::newRow("Label1 at its far end") << QPoint(16 + 438, 20) << int(Qt::IBeamCursor);
+    QTest::newRow("Label1 at its far end") << QPoint(16 + 394, 20) << int(Qt::IBeamCursor);
     QTest::newRow("background") << QPoint(5, 5) << int(Qt::ArrowCursor);
     QTest::newRow("Label7") << QPoint(230, 30) << int(Qt::ArrowCursor);
     QTest::newRow("ammeter body") << QPoint(520, 150) << int(Qt::ArrowCursor);
