@@ -67,7 +67,10 @@ class FailureBox : public QMessageBox {
     if (centre_on_ != nullptr && !event->spontaneous()) {
       const QRect monitor = centre_on_->geometry();
       const QPoint centre(monitor.left() + monitor.width() / 2, monitor.top() + monitor.height() / 2);
-      move(centre - QPoint(width() / 2, height() / 2));
+      // move() places the frame; its size is the window's own until the window manager has
+      // framed it.
+      const QSize outer = frameGeometry().size();
+      move(centre - QPoint(outer.width() / 2, outer.height() / 2));
     }
   }
 

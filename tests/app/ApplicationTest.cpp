@@ -1,0 +1,341 @@
+// The application object with the real main window: the error box of a failed command (its
+// caption, text, icon, button and modality, the window afterwards), EAbort showing nothing,
+// failures that are not of the platform's classes, the box on the active window's screen,
+// and what the desktop is told about the program (title, icon, icon name, WM_CLASS).
+#include <QApplication>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <stdexcept>
+
+#include "Application.h"
+#include "DesktopShell.h"
+#include "Shell.h"
+#include "SysUtils.h"
+#include "Unit1.h"
+
+namespace {
+
+QWidget* MainWindow() { return Form1->Widget()->window(); }
+QWindow* MainWindowHandle() { return MainWindow()->windowHandle(); }
+QString Caption(const TLabel* label) { return QString::fromStdString(label->Caption()); }
+QString Text(const TEdit* edit) { return QString::fromStdString(edit->Text()); }
+
+// The centre of a control in the coordinates of the main window, for events that come in
+// through the window as the window system delivers them (and are blocked like them).
+QPoint CentreInWindow(const TWinControl* control) {
+  const QWidget* widget = control->Widget();
+  return widget->mapTo(MainWindow(), widget->rect().center());
+}
+
+void TypeEntries(const char* u, const char* r1, const char* r2) {
+  Form1->Edit1->SetText(u);
+  Form1->Edit2->SetText(r1);
+  Form1->Edit3->SetText(r2);
+}
+
+QStringList Captions() {
+  QStringList captions;
+  for (const TLabel* label : {Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6})
+    captions << Caption(label);
+  return captions;
+}
+
+int VisibleMessageBoxes() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) ++count;
+  return count;
+}
+
+// What a test saw of the box that was up, taken while it was up.
+struct BoxSeen {
+  bool shown = false;
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons standard_buttons;
+  int buttons = 0;
+  Qt::WindowModality modality = Qt::NonModal;
+  Qt::TextFormat format = Qt::AutoText;
+  QWidget* owner = nullptr;
+  QPoint centre;
+  QString screen;
+};
+
+BoxSeen Look(QMessageBox* box) {
+  BoxSeen seen;
+  seen.shown = true;
+  seen.caption = box->windowTitle();
+  seen.text = box->text();
+  seen.icon = box->icon();
+  seen.standard_buttons = box->standardButtons();
+  seen.buttons = static_cast<int>(box->buttons().size());
+  seen.modality = box->windowModality();
+  seen.format = box->textFormat();
+  seen.owner = box->parentWidget();
+  seen.centre = box->frameGeometry().center();
+  seen.screen = box->screen() != nullptr ? box->screen()->name() : QString();
+  return seen;
+}
+
+// Arms a timer that looks at the modal box once it is up and dismisses it.
+void WhenBoxIsUp(BoxSeen& seen, std::function<void(QMessageBox*)> while_up = nullptr) {
+  QTimer::singleShot(0, [&seen, while_up] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen = Look(box);
+    if (while_up) {
+      while_up(box);
+    } else {
+      box->close();
+    }
+  });
+}
+
+class EDerivedAbort : public EAbort {
+ public:
+  using EAbort::EAbort;
+  const char* ClassName() const override { return "EDerivedAbort"; }
+};
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetDecimalSeparator('.');
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+  }
+
+  void init() {
+    SetDecimalSeparator('.');
+    TypeEntries("", "", "");
+    Form1->RadioButton1->SetChecked(true);
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+  }
+
+  void desktopSeesTheTitleAndTheIcon() {
+    // The test program's file is vuz_application_test: its title is "vuz_application_test" (the first letter keeps its case).
+    QCOMPARE(QString::fromStdString(Application->Title()),
+             ApplicationTitle(ProgramFilePath()));
+    QCOMPARE(QString::fromStdString(Application->Title()), QString("vuz_application_test"));
+    QCOMPARE(MainWindow()->windowTitle(), QString("Vuzurivov"));  // nothing appended
+    QCOMPARE(MainWindow()->windowIconText(), QString("vuz_application_test"));
+    QCOMPARE(QCoreApplication::applicationName(), QString("vuz_application_test"));
+    QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
+    // MAINICON, not the theme's default: the 32x32 image's pixels.
+    const QImage shown = MainWindow()->windowIcon().pixmap(32, 32).toImage();
+    const QImage icon = QImage(QString::fromLatin1(kMainIconResource)).convertToFormat(shown.format());
+    QVERIFY(!icon.isNull());
+    QCOMPARE(shown.scaled(32, 32), icon);
+  }
+
+  void errorBox_data() {
+    QTest::addColumn<QString>("u");
+    QTest::addColumn<QString>("r1");
+    QTest::addColumn<QString>("r2");
+    QTest::addColumn<bool>("parallel");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("captions");  // empty: as before the command
+    QTest::addColumn<QString>("dismiss");
+
+    QTest::newRow("not a number, Escape") << "abc" << "3" << "6" << false
+        << "'abc' is not a valid floating point value." << QStringList() << "escape";
+    QTest::newRow("markup is text, Enter") << "12" << "<b>3</b>" << "6" << false
+        << "'<b>3</b>' is not a valid floating point value." << QStringList() << "enter";
+    QTest::newRow("empty entry, OK") << "12" << "3" << "" << false
+        << "'' is not a valid floating point value." << QStringList() << "ok";
+    // R = 1 + (-1) = 0: the resistor boxes are written before the division fails, and stay.
+    QTest::newRow("division by zero, close box") << "12" << "1" << "-1" << false
+        << "Floating point division by zero."
+        << QStringList{"", " ", " ", "1 Ом", "-1 Ом"} << "close";
+  }
+
+  void errorBox() {
+    QFETCH(QString, u);
+    QFETCH(QString, r1);
+    QFETCH(QString, r2);
+    QFETCH(bool, parallel);
+    QFETCH(QString, text);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, dismiss);
+
+    TypeEntries(u.toUtf8(), r1.toUtf8(), r2.toUtf8());
+    (parallel ? Form1->RadioButton2 : Form1->RadioButton1)->SetChecked(true);
+    Form1->Label2->SetCaption("");
+    Form1->Edit3->Widget()->setFocus(Qt::OtherFocusReason);
+    const QStringList before = Captions();
+    if (captions.isEmpty()) captions = before;
+
+    QString edit3_while_up;
+    int boxes_while_up = 0;
+    bool main_window_blocked = false;
+    BoxSeen seen;
+    WhenBoxIsUp(seen, [&](QMessageBox* box) {
+      // The main window takes no key and no click while the box is up.
+      main_window_blocked = MainWindowIsBlocked();
+      QTest::keyClick(MainWindowHandle(), '9');
+      QTest::keyClick(MainWindowHandle(), Qt::Key_Return);
+      QTest::mouseClick(MainWindowHandle(), Qt::LeftButton, {}, CentreInWindow(Form1->Button1));
+      edit3_while_up = Text(Form1->Edit3);
+      boxes_while_up = VisibleMessageBoxes();
+      if (dismiss == "escape") {
+        QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+      } else if (dismiss == "enter") {
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+      } else if (dismiss == "ok") {
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      } else {
+        box->windowHandle()->close();  // as the window manager's close does
+      }
+    });
+    // Enter in R2, as the user presses it: the calculation fails, the box shows, and the
+    // key press returns once the box is dismissed.
+    QTest::keyClick(MainWindowHandle(), Qt::Key_Return);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.caption, QString::fromStdString(Application->Title()));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.standard_buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.buttons, 1);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.owner, MainWindow());
+    QVERIFY(main_window_blocked);
+    QCOMPARE(edit3_while_up, r2);  // the '9' did not arrive
+    QCOMPARE(boxes_while_up, 1);   // neither Enter nor the click ran the command again
+    QCOMPARE(VisibleMessageBoxes(), 0);
+
+    // The window as the failed command left it, active, with the focus where it was.
+    QCOMPARE(QApplication::activeWindow(), MainWindow());
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit3->Widget());
+    QCOMPARE(Text(Form1->Edit1), u);
+    QCOMPARE(Text(Form1->Edit2), r1);
+    QCOMPARE(Text(Form1->Edit3), r2);
+    QCOMPARE(Captions(), captions);
+
+    // "считать" works at once, by Enter and by a click through the window.
+    TypeEntries("12", "3", "6");
+    Form1->RadioButton1->SetChecked(true);
+    Form1->Edit3->Widget()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(MainWindowHandle(), Qt::Key_Return);
+    QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("1.33333333333333 А"));
+    Form1->Edit1->SetText("24");
+    QTest::mouseClick(MainWindowHandle(), Qt::LeftButton, {}, CentreInWindow(Form1->Button1));
+    QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("2.66666666666667 А"));
+  }
+
+  void failuresOutsideThePlatformsClasses_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");  // empty: nothing is shown
+    QTest::addColumn<QString>("text");     // a pattern
+
+    QTest::newRow("EAbort") << 0 << QString() << QString();
+    QTest::newRow("a class derived from EAbort") << 1 << QString() << QString();
+    QTest::newRow("a standard exception") << 2 << "Application Error"
+        << "^Exception std::runtime_error in module vuz_application_test at 00000000\\.\nboom\\.$";
+    QTest::newRow("not an exception class") << 3 << "Application Error"
+        << "^Exception int in module vuz_application_test at 00000000\\.\n$";
+  }
+
+  // Failures that leave a handler through the layer's dispatch.
+  void failuresOutsideThePlatformsClasses() {
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+
+    BoxSeen seen;
+    WhenBoxIsUp(seen);
+    Dispatch([kind] {
+      switch (kind) {
+        case 0: Raise(EAbort("quietly"));
+        case 1: Raise(EDerivedAbort("quietly too"));
+        case 2: throw std::runtime_error("boom");
+        default: throw 42;
+      }
+    });
+    QTest::qWait(20);  // the timer has fired: had a box come up, it would have been seen
+    if (caption.isEmpty()) {
+      QVERIFY(!seen.shown);
+    } else {
+      QVERIFY(seen.shown);
+      QCOMPARE(seen.caption, caption);
+      QVERIFY2(QRegularExpression(text).match(seen.text).hasMatch(), qPrintable(seen.text));
+      QCOMPARE(seen.icon, QMessageBox::Critical);
+      QCOMPARE(seen.buttons, 1);
+      QCOMPARE(seen.owner, static_cast<QWidget*>(nullptr));
+      QCOMPARE(seen.modality, Qt::ApplicationModal);
+    }
+    // The loop goes on, and the window is active again.
+    QCOMPARE(QApplication::activeWindow(), MainWindow());
+    Form1->Edit1->SetText("12");
+    Form1->Edit2->SetText("3");
+    Form1->Edit3->SetText("6");
+    Form1->Button1->Click();
+    QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("1.33333333333333 А"));
+  }
+
+  // With two screens (run with a configuration of two): the box comes up in the middle of
+  // the screen of the active window.
+  void boxOnTheActiveWindowsScreen() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) QSKIP("needs two screens");
+    for (QScreen* screen : screens) {
+      MainWindow()->move(screen->geometry().topLeft() + QPoint(40, 30));
+      QTRY_COMPARE(MainWindow()->screen(), screen);
+      MainWindow()->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+      BoxSeen seen;
+      WhenBoxIsUp(seen);
+      Dispatch([] { Raise(EConvertError("on this screen")); });
+      QVERIFY(seen.shown);
+      QCOMPARE(seen.screen, screen->name());
+      QVERIFY2((seen.centre - screen->geometry().center()).manhattanLength() <= 2,
+               qPrintable(QString("box centre %1,%2").arg(seen.centre.x()).arg(seen.centre.y())));
+    }
+    MainWindow()->move(screens.first()->geometry().topLeft() + QPoint(40, 30));
+  }
+
+ private:
+  static bool MainWindowIsBlocked() {
+    // A window is blocked when a modal window other than itself is up.
+    QWindow* modal = QGuiApplication::modalWindow();
+    return modal != nullptr && modal != MainWindowHandle();
+  }
+};
+
+int main(int argc, char** argv) {
+  new TApplication(argc, argv);
+  int status = 0;
+  {
+    // No test may hang on a box it did not expect.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        qWarning("closing an unexpected box: %s", qPrintable(box->windowTitle()));
+        box->close();
+      }
+    });
+    watchdog.start(500);
+    ApplicationTest test;
+    status = QTest::qExec(&test, argc, argv);
+  }
+  delete Application;
+  return status;
+}
+
+#include "ApplicationTest.moc"

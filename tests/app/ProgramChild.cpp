@@ -1,0 +1,139 @@
+// The program block of the real program, run by ProgramExitTest as a child process with one
+// scripted action (VUZ_CHILD, set only by that test) and a report of what happened on stdout.
+//
+//   exit      clicks "Выход"
+//   close     closes the main window as the window manager's close does
+//   quit      the quit event the X session manager's "die" delivers
+//   wait      waits for the test's signal (SIGTERM, SIGHUP)
+//   box-wait  shows the error box of a failed command and waits there for the signal
+//   state     reports the main window's state after the start request
+//   fail      the main form's construction fails: the last-resort report, then exit code 1
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Application.h"
+#include "SysUtils.h"
+#include "Unit1.h"
+
+namespace {
+
+std::string g_action;
+
+void Say(const QString& line) {
+  std::fputs(qPrintable(line + "\n"), stdout);
+  std::fflush(stdout);
+}
+
+QWidget* MainWindow() { return Form1->Widget()->window(); }
+
+int VisibleWindows() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) ++count;
+  return count;
+}
+
+QString StateOf(QWidget* window) {
+  QString state = window->isMinimized() ? "minimized" : window->isMaximized() ? "maximized" : "normal";
+  state += window->isVisible() ? " visible" : " hidden";
+  state += window->isActiveWindow() ? " active" : " inactive";
+  return state;
+}
+
+// Reports the box that is up and presses its OK button.
+void ReportAndDismissBox() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr) {
+    QTimer::singleShot(10, ReportAndDismissBox);
+    return;
+  }
+  Say(QString("box caption: %1").arg(box->windowTitle()));
+  Say(QString("box text: %1").arg(box->text()));
+  Say(QString("box: icon %1, buttons %2, owner %3, modality %4")
+          .arg(box->icon() == QMessageBox::Critical ? "critical" : "other")
+          .arg(box->standardButtons() == QMessageBox::Ok && box->buttons().size() == 1 ? "OK" : "other")
+          .arg(box->parentWidget() != nullptr ? "yes" : "none")
+          .arg(box->windowModality() == Qt::ApplicationModal ? "application" : "other"));
+  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+}
+
+// A form whose construction fails, as a broken layout would make it.
+class TBrokenForm : public TForm {
+ public:
+  explicit TBrokenForm(TComponent* AOwner) : TForm(AOwner) {
+    Raise(EComponentError("Form1: the layout is broken"));
+  }
+};
+TBrokenForm* BrokenForm = nullptr;
+
+void Act() {
+  Say("ready: " + QCoreApplication::arguments().mid(1).join(' '));
+  if (g_action == "exit") {
+    QTest::mouseClick(MainWindow()->windowHandle(), Qt::LeftButton, {},
+                      Form1->Button2->Widget()->mapTo(MainWindow(), QPoint(10, 10)));
+    Say("the click returned");
+  } else if (g_action == "close") {
+    MainWindow()->windowHandle()->close();
+  } else if (g_action == "quit") {
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+  } else if (g_action == "box-wait") {
+    QTimer::singleShot(0, [] {
+      if (QApplication::activeModalWidget() != nullptr) Say("box up");
+    });
+    Form1->Edit1->SetText("x");
+    Dispatch([] { Form1->Button1->Click(); });  // as a click runs it
+    Say("the box was dismissed");
+  } else if (g_action == "state") {
+    // Give the window system time to activate the window, or to fail to.
+    if (MainWindow()->isMinimized()) {
+      QTest::qWait(200);
+    } else {
+      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(MainWindow(), 2000);
+    }
+    Say("state: " + StateOf(MainWindow()));
+    if (MainWindow()->isMinimized()) {
+      MainWindow()->showNormal();
+      QTRY_VERIFY_WITH_TIMEOUT(MainWindow()->isVisible(), 2000);
+      Say("restored: " + StateOf(MainWindow()));
+    }
+    Halt(0);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* action = std::getenv("VUZ_CHILD");
+  g_action = action != nullptr ? action : "";
+  StartProgram(argc, argv, [] {
+    Application->Initialize();
+    // Registered before the run step's clean-up, so it runs after it.
+    AddExitProc([] {
+      Say(QString("halt: %1 components, %2 windows visible")
+              .arg(Application != nullptr ? Application->ComponentCount() : -1)
+              .arg(VisibleWindows()));
+    });
+    if (g_action == "fail") {
+      QTimer::singleShot(0, [] {
+        Say(QString("reference reset: %1").arg(BrokenForm == nullptr ? "yes" : "no"));
+        ReportAndDismissBox();
+      });
+      Application->CreateForm(BrokenForm);
+      Say("the failed form was created");
+    }
+    Application->CreateForm(Form1);
+    QTimer::singleShot(0, Act);
+    Application->Run();
+    Say(QString("loop ended, window %1").arg(MainWindow()->isVisible() ? "shown" : "hidden"));
+    Halt(0);
+  });
+}

@@ -1,0 +1,156 @@
+// How the program ends and how it starts, by running its program block (ProgramChild) as a
+// child process: exit codes of "Выход", the close, the session's end and a failing start;
+// the halt destroying the window after the loop; the start request's window states.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <signal.h>
+
+namespace {
+
+struct Run {
+  int exit_code = -1;
+  bool crashed = false;
+  QString output;
+};
+
+QProcess* StartChild(const QString& action, const QStringList& arguments) {
+  auto* child = new QProcess;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("VUZ_CHILD", action);
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("LC_ALL", "C");
+  child->setProcessEnvironment(environment);
+  child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child->start(QStringLiteral(VUZ_PROGRAM_CHILD), arguments);
+  return child;
+}
+
+Run Finish(QProcess* child) {
+  Run run;
+  if (!child->waitForFinished(20000)) child->kill();
+  child->waitForFinished(2000);
+  run.exit_code = child->exitCode();
+  run.crashed = child->exitStatus() != QProcess::NormalExit;
+  run.output = QString::fromUtf8(child->readAllStandardOutput());
+  delete child;
+  return run;
+}
+
+// Reads the child's output until `line` has come (or the time is up); returns all of it.
+QString WaitForLine(QProcess* child, const QString& line, QByteArray& seen) {
+  for (int i = 0; i < 200 && !seen.contains(line.toUtf8()); ++i) {
+    child->waitForReadyRead(100);
+    seen += child->readAllStandardOutput();
+  }
+  return QString::fromUtf8(seen);
+}
+
+}  // namespace
+
+class ProgramExitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ends_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // a pattern over the whole output
+
+    // From inside the click: no loop end, the window destroyed by the halt.
+    QTest::newRow("Выход") << "exit" << 0
+        << "^ready: \nhalt: 0 components, 0 windows visible\n$";
+    // The normal end: the loop ends with the window still shown; the halt destroys it.
+    QTest::newRow("close") << "close" << 0
+        << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+    QTest::newRow("session manager's quit") << "quit" << 0
+        << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+    // Outside the loop: the last-resort report, Form1's variable reset, exit code 1.
+    QTest::newRow("failing start") << "fail" << 1
+        << "^reference reset: yes\n"
+           "box caption: Application Error\n"
+           "box text: Exception EComponentError in module vuz_program_child at [0-9A-F]{8}\\.\n"
+           "Form1: the layout is broken\\.\n"
+           "box: icon critical, buttons OK, owner none, modality application\n"
+           "halt: 0 components, 0 windows visible\n$";
+  }
+
+  void ends() {
+    QFETCH(QString, action);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    const Run run = Finish(StartChild(action, {}));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, exitCode);
+    QVERIFY2(QRegularExpression(output).match(run.output).hasMatch(), qPrintable(run.output));
+  }
+
+  void sessionEnd_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("waitFor");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("SIGTERM") << "wait" << SIGTERM << "ready"
+        << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+    QTest::newRow("SIGHUP") << "wait" << SIGHUP << "ready"
+        << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+    // The box's own loop ends too; the run step returns and the halt follows.
+    QTest::newRow("SIGTERM while the error box is up") << "box-wait" << SIGTERM << "box up"
+        << "^ready: \nbox up\nthe box was dismissed\nloop ended, window shown\n"
+           "halt: 0 components, 0 windows visible\n$";
+  }
+
+  // The end of the user's session: the terminate request, exit code 0.
+  void sessionEnd() {
+    QFETCH(QString, action);
+    QFETCH(int, signal);
+    QFETCH(QString, waitFor);
+    QFETCH(QString, output);
+    QProcess* child = StartChild(action, {});
+    QVERIFY(child->waitForStarted());
+    QByteArray seen;
+    const QString before = WaitForLine(child, waitFor, seen);
+    QVERIFY2(before.contains(waitFor), qPrintable(before));
+    QTest::qWait(100);  // the child is waiting in its loop
+    ::kill(static_cast<pid_t>(child->processId()), signal);
+    Run run = Finish(child);
+    run.output.prepend(QString::fromUtf8(seen));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(QRegularExpression(output).match(run.output).hasMatch(), qPrintable(run.output));
+  }
+
+  // (The offscreen platform activates every window it shows, so only the state is checked
+  // here; that a minimised start does not take the focus is checked under Xvfb, through the
+  // hints the window manager gets.)
+  void startRequest_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("none") << QStringList() << "^ready: \nstate: normal visible active\n";
+    QTest::newRow("3 maximised") << QStringList{"--show-command=3"}
+        << "^ready: \nstate: maximized visible active\n";
+    QTest::newRow("7 minimised without activation, restored normal")
+        << QStringList{"-show-command", "7", "keep-me"}
+        << "^ready: keep-me\nstate: minimized visible (in)?active\nrestored: normal visible ";
+    QTest::newRow("1 normal") << QStringList{"--show-command", "1"} << "^ready: \nstate: normal visible active\n";
+    QTest::newRow("6 normal") << QStringList{"--show-command=6"} << "^ready: \nstate: normal visible active\n";
+    QTest::newRow("malformed normal") << QStringList{"--show-command=3x"}
+        << "^ready: \nstate: normal visible active\n";
+  }
+
+  // The option is taken out before Qt sees the arguments; the main window opens as it asks.
+  void startRequest() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    const Run run = Finish(StartChild("state", arguments));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(QRegularExpression(output).match(run.output).hasMatch(), qPrintable(run.output));
+  }
+};
+
+QTEST_GUILESS_MAIN(ProgramExitTest)
+#include "ProgramExitTest.moc"
