@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# End-to-end check of the application shell under Xvfb, with the program copied to the name
+# CALC.EXE: what the desktop is told (window name, icon, icon name, WM_CLASS), no processor
+# time while idle, the error box (caption, modality, place, dismissal, the window usable at
+# once afterwards), SIGTERM ending it with exit code 0, and the start requests 7 and 3.
+#
+#   tests/app/e2e_shell.sh PROGRAM
+#
+# Exits 77 (skipped) when Xvfb, xdotool, x11-utils or ImageMagick is missing.
+set -euo pipefail
+
+program=${1:?usage: e2e_shell.sh PROGRAM}
+
+for tool in Xvfb xdotool xwininfo xprop import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/app.err" ]; then echo "--- program's stderr:" >&2; cat "$work/app.err" >&2; fi
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb reported no display"
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb LC_ALL=C
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../ui" && pwd)/lsan.supp"
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING RESOURCE_NAME
+
+cp "$program" "$work/CALC.EXE"
+
+start() {  # arguments... : starts CALC.EXE and sets app_pid and window
+  "$work/CALC.EXE" "$@" >"$work/app.out" 2>"$work/app.err" &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Vuzurivov$' | head -n1) || fail "no window titled Vuzurivov"
+  [ -n "$window" ] || fail "no window titled Vuzurivov"
+}
+
+wait_end() {  # what : waits for the program to end; fails unless its exit code is 0
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after $1"
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" = 0 ] || fail "exit code $status after $1"
+}
+
+property() {  # window name : the value part of xprop's line
+  xprop -id "$1" "$2" | sed -e 's/^[^=]*= //' -e 's/^[^:]*: *//'
+}
+
+# Screen coordinates of a point of the client area (the window's place without a window
+# manager, from its layout).
+X0=192
+Y0=114
+
+# --- What the desktop is told.
+start
+[ "$(property "$window" _NET_WM_NAME)" = '"Vuzurivov"' ] || fail "_NET_WM_NAME is $(property "$window" _NET_WM_NAME)"
+[ "$(property "$window" _NET_WM_ICON_NAME)" = '"Calc"' ] || fail "_NET_WM_ICON_NAME is $(property "$window" _NET_WM_ICON_NAME)"
+[ "$(property "$window" WM_CLASS)" = '"CALC.EXE", "Calc"' ] || fail "WM_CLASS is $(property "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "_NET_WM_ICON has no 32x32 image"
+echo "desktop: _NET_WM_NAME \"Vuzurivov\", _NET_WM_ICON 32x32, _NET_WM_ICON_NAME \"Calc\", WM_CLASS \"CALC.EXE\", \"Calc\""
+
+# --- Idle: no processor time and no wake-ups over 10 s, with the focus on the connection
+# choice. In an entry field the blinking caret wakes the program twice a second; that is
+# measured and shown too.
+xdotool mousemove $((X0 + 200)) $((Y0 + 290))
+xdotool windowfocus --sync "$window"
+cpu() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
+wakeups() { cat /proc/"$app_pid"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+measure() {  # where : 10 s of idle; sets ticks and woke
+  sleep 1
+  local cpu0 wake0
+  cpu0=$(cpu); wake0=$(wakeups)
+  sleep 10
+  ticks=$(($(cpu) - cpu0)); woke=$(($(wakeups) - wake0))
+  echo "idle 10 s, $1: $ticks clock ticks of processor time (1/$(getconf CLK_TCK) s), $woke context switches over $(ls /proc/$app_pid/task | wc -l) threads"
+}
+xdotool key Tab
+measure "focus on the connection choice"
+[ "$ticks" = 0 ] || fail "the program took $ticks clock ticks while idle"
+[ "$woke" -le 2 ] || fail "the program woke $woke times while idle"
+xdotool key shift+Tab
+measure "caret blinking in U"
+[ "$ticks" -le 1 ] || fail "the program took $ticks clock ticks while idle with the caret in U"
+
+# --- The error box: U holds a text that is not a number.
+xdotool type --delay 30 x
+xdotool key --delay 30 Tab Tab
+xdotool type --delay 30 3
+xdotool key --delay 30 Tab Tab
+xdotool type --delay 30 6
+xdotool key Return
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calc$' | head -n1) || fail "no error box captioned Calc"
+[ "$(property "$box" _NET_WM_NAME)" = '"Calc"' ] || fail "the box's _NET_WM_NAME is $(property "$box" _NET_WM_NAME)"
+property "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
+[ "$(printf '%d' "$(property "$box" WM_TRANSIENT_FOR | awk '{print $NF}')")" = "$window" ] ||
+  fail "the box is not transient for the main window"
+read -r bx by bw bh < <(xwininfo -id "$box" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+                       /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}')
+cx=$((bx + bw / 2)); cy=$((by + bh / 2))
+[ $((cx > 637 && cx < 643 && cy > 509 && cy < 515)) = 1 ] || fail "the box's centre is at $cx,$cy, not the screen's"
+echo "error box: caption \"Calc\", modal, transient for the main window, centred at $cx,$cy"
+# A click on "считать" and typing into the window do nothing while the box is up.
+xdotool mousemove $((X0 + 640)) $((Y0 + 220)) click 1
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool type --delay 30 9
+sleep 0.3
+[ "$(xdotool search --onlyvisible --name '^Calc$' | wc -l)" = 1 ] || fail "a second box came up"
+# Escape dismisses it; the focus is back in R2, so Enter runs "считать" again at once: the
+# same box, dismissed by Enter this time.
+xdotool windowfocus --sync "$box"
+xdotool key Escape
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Calc$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Calc$' >/dev/null 2>&1 && fail "Escape did not dismiss the box"
+sleep 0.2
+xdotool key Return
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calc$' | head -n1) || fail "Enter after the box did not run считать"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Calc$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Calc$' >/dev/null 2>&1 && fail "Enter did not dismiss the box"
+# U corrected by the user: the calculation shows a current.
+xdotool mousemove $((X0 + 80)) $((Y0 + 76)) click --repeat 3 1
+xdotool type --delay 30 12
+xdotool key Return
+sleep 0.5
+import -window root "$work/after.png"
+colours=$(convert "$work/after.png" -crop "129x57+$((X0 + 536))+$((Y0 + 24))" +repage -format %k info:)
+[ "$colours" -gt 1 ] || fail "the display shows no current after the box"
+xdotool search --onlyvisible --name '^Calc$' >/dev/null 2>&1 && fail "a box came up for 12, 3, 6"
+echo "after the box: the window takes keys and clicks at once"
+
+# --- The end of the session.
+kill -TERM "$app_pid"
+wait_end SIGTERM
+echo "SIGTERM: exit code 0"
+
+# --- Start request 7: mapped iconic, and without taking the focus.
+start --show-command=7
+xprop -id "$window" WM_HINTS | grep -q 'Initial state is Iconic' || fail "the window does not start iconic"
+[ "$(property "$window" _NET_WM_USER_TIME)" = 0 ] || fail "_NET_WM_USER_TIME is $(property "$window" _NET_WM_USER_TIME), not 0"
+kill -HUP "$app_pid"
+wait_end SIGHUP
+echo "--show-command=7: WM_HINTS initial state Iconic, _NET_WM_USER_TIME 0; SIGHUP: exit code 0"
+
+# --- Start request 3: maximised.
+start --show-command=3
+state=$(property "$window" _NET_WM_STATE)
+case $state in *_NET_WM_STATE_MAXIMIZED_VERT*_NET_WM_STATE_MAXIMIZED_HORZ*|*_NET_WM_STATE_MAXIMIZED_HORZ*_NET_WM_STATE_MAXIMIZED_VERT*) ;;
+  *) fail "_NET_WM_STATE is $state" ;; esac
+kill -TERM "$app_pid"
+wait_end SIGTERM
+echo "--show-command=3: _NET_WM_STATE maximised"
+
+echo "PASS: desktop properties, idle, error box, session end, start requests"
