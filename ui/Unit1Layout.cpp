@@ -1,5 +1,7 @@
 // The layout of Form1: its controls in creation order, which is also the painting order of
-// the labels and shapes. Coordinates are pixels at 96 pixels per inch.
+// the labels and shapes. Coordinates are pixels at 96 pixels per inch. Accessible names: the
+// entries by their quantity and unit, the display and the resistor boxes by what they show;
+// buttons, radio buttons and the group box are announced by their captions.
 #include "Unit1.h"
 
 namespace {
@@ -37,17 +39,17 @@ constexpr TControlRow kRows[] = {
      .BrushColor = clBlack, .Shape = TShapeType::stCircle},
     // Texts of the parallel resistor boxes.
     {.Class = C::Label, .Name = "Label3", .Parent = "Form1", .Left = 312, .Top = 56, .Width = 41, .Height = 17,
-     .AutoSize = false, .Color = clMenu},
+     .AutoSize = false, .Color = clMenu, .AccessibleName = "R1, параллельное"},
     {.Class = C::Label, .Name = "Label4", .Parent = "Form1", .Left = 315, .Top = 104, .Width = 37, .Height = 17,
-     .AutoSize = false, .Color = clMenu},
+     .AutoSize = false, .Color = clMenu, .AccessibleName = "R2, параллельное"},
     // Series circuit: the wire and the two resistor boxes with their texts.
     {.Class = C::Shape, .Name = "Shape15", .Parent = "Form1", .Left = 248, .Top = 200, .Width = 177, .Height = 2},
     {.Class = C::Shape, .Name = "Shape16", .Parent = "Form1", .Left = 272, .Top = 184, .Width = 57, .Height = 33},
     {.Class = C::Shape, .Name = "Shape17", .Parent = "Form1", .Left = 344, .Top = 184, .Width = 57, .Height = 33},
     {.Class = C::Label, .Name = "Label5", .Parent = "Form1", .Left = 280, .Top = 192, .Width = 41, .Height = 17,
-     .AutoSize = false, .Color = clMenu},
+     .AutoSize = false, .Color = clMenu, .AccessibleName = "R1, последовательное"},
     {.Class = C::Label, .Name = "Label6", .Parent = "Form1", .Left = 355, .Top = 192, .Width = 37, .Height = 17,
-     .AutoSize = false, .Color = clMenu},
+     .AutoSize = false, .Color = clMenu, .AccessibleName = "R2, последовательное"},
     // Headings of the circuits, names and units of the entries.
     {.Class = C::Label, .Name = "Label7", .Parent = "Form1", .Left = 224, .Top = 24, .Width = 72, .Height = 13,
      .Caption = "параллельное"},
@@ -67,10 +69,10 @@ constexpr TControlRow kRows[] = {
      .Caption = "Ом"},
     // The ammeter's display.
     {.Class = C::Label, .Name = "Label2", .Parent = "Form1", .Left = 536, .Top = 24, .Width = 129, .Height = 57,
-     .AutoSize = false, .Color = clSkyBlue, .Font = kDisplay24},
+     .AutoSize = false, .Color = clSkyBlue, .Font = kDisplay24, .AccessibleName = "Сила тока"},
     // Windowed controls.
     {.Class = C::Edit, .Name = "Edit1", .Parent = "Form1", .Left = 64, .Top = 64, .Width = 49, .Height = 25,
-     .TabOrder = 0},
+     .TabOrder = 0, .AccessibleName = "U, Вольт"},
     {.Class = C::GroupBox, .Name = "GroupBox1", .Parent = "Form1", .Left = 32, .Top = 184, .Width = 137, .Height = 65,
      .Caption = "Тип соединения", .TabOrder = 1},
     {.Class = C::RadioButton, .Name = "RadioButton1", .Parent = "GroupBox1", .Left = 8, .Top = 16, .Width = 113, .Height = 17,
@@ -78,11 +80,11 @@ constexpr TControlRow kRows[] = {
     {.Class = C::RadioButton, .Name = "RadioButton2", .Parent = "GroupBox1", .Left = 8, .Top = 32, .Width = 113, .Height = 25,
      .Caption = "параллельное", .TabOrder = 1},
     {.Class = C::Edit, .Name = "Edit2", .Parent = "Form1", .Left = 64, .Top = 96, .Width = 49, .Height = 25,
-     .TabOrder = 2},
+     .TabOrder = 2, .AccessibleName = "R1, Ом"},
     {.Class = C::Button, .Name = "Button1", .Parent = "Form1", .Left = 608, .Top = 208, .Width = 73, .Height = 25,
      .Caption = "считать", .Default = true, .TabOrder = 3, .OnClick = "Button1Click"},
     {.Class = C::Edit, .Name = "Edit3", .Parent = "Form1", .Left = 64, .Top = 128, .Width = 49, .Height = 25,
-     .TabOrder = 4},
+     .TabOrder = 4, .AccessibleName = "R2, Ом"},
     {.Class = C::Button, .Name = "Button2", .Parent = "Form1", .Left = 608, .Top = 240, .Width = 73, .Height = 25,
      .Caption = "Выход", .TabOrder = 5, .OnClick = "Button2Click"},
 };

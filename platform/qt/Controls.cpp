@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -85,16 +87,25 @@ class RadioStyle : public QProxyStyle {
   int gap_;
 };
 
+QAccessibleInterface* RadioAccessibleFactory(const QString& key, QObject* object);
+
 // Not auto-exclusive: the layer keeps the group itself (siblings under the same parent), and
 // a click on the checked button leaves it checked.
 class RadioWidget : public QRadioButton {
  public:
   explicit RadioWidget(TRadioButton* owner) : owner_(owner), style_(new RadioStyle) {
+    static const bool factory_installed = [] {
+      QAccessible::installFactory(RadioAccessibleFactory);
+      return true;
+    }();
+    (void)factory_installed;
     setAutoExclusive(false);
     // A child of the widget, so that it outlives the widget's own destruction.
     style_->setParent(this);
     setStyle(style_);
   }
+
+  const TRadioButton* Owner() const { return owner_; }
 
  protected:
   void nextCheckState() override {
@@ -104,6 +115,147 @@ class RadioWidget : public QRadioButton {
  private:
   TRadioButton* owner_;
   RadioStyle* style_;
+};
+
+// Qt announces a checkable button that is not auto-exclusive as a check box: ours are radio
+// buttons, named by their caption as stored (no "&" doubling).
+class RadioAccessible : public QAccessibleWidget {
+ public:
+  explicit RadioAccessible(RadioWidget* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = widget()->accessibleName();
+      return !name.isEmpty() ? name : QString::fromStdString(Radio()->Owner()->Caption());
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = Radio()->isChecked();
+    return state;
+  }
+  QStringList actionNames() const override { return {toggleAction()}; }
+  void doAction(const QString& action) override {
+    if (action == toggleAction() || action == pressAction()) Radio()->click();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  RadioWidget* Radio() const { return static_cast<RadioWidget*>(widget()); }
+};
+
+QAccessibleInterface* RadioAccessibleFactory(const QString&, QObject* object) {
+  if (object == nullptr || !object->isWidgetType()) return nullptr;
+  auto* radio = dynamic_cast<RadioWidget*>(object);
+  return radio != nullptr ? new RadioAccessible(radio) : nullptr;
+}
+
+// A label as a static text for screen readers: its accessible name, and its caption as value
+// and as a read-only text. The accessible parent is the client area of the label's parent.
+class LabelAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+ public:
+  explicit LabelAccessible(const TLabel* label) : label_(label) {}
+
+  bool isValid() const override { return Client() != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    QWidget* client = Client();
+    return client != nullptr ? client->window()->windowHandle() : nullptr;
+  }
+
+  QAccessibleInterface* parent() const override {
+    QWidget* client = Client();
+    return client != nullptr ? QAccessible::queryAccessibleInterface(client) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        return QString::fromStdString(label_->AccessibleName());
+      case QAccessible::Value:
+        return Caption();
+      default:
+        return QString();
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    QWidget* client = Client();
+    if (client == nullptr) return QRect();
+    return QRect(client->mapToGlobal(label_->BoundsRect().topLeft()), label_->BoundsRect().size());
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    QWidget* client = Client();
+    if (client == nullptr || !client->isVisible()) state.invisible = true;
+    state.readOnly = true;
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return nullptr;
+  }
+
+  // QAccessibleTextInterface: the caption, without caret or selection.
+  void selection(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    const QString caption = Caption();
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(caption.size()));
+    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(caption.size()));
+    return caption.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Caption().size()); }
+  QRect characterRect(int offset) const override {
+    const QString caption = Caption();
+    if (offset < 0 || offset >= caption.size()) return QRect();
+    const QFontMetrics metrics(ToQFont(label_->Font()));
+    const QRect area = rect();
+    return QRect(area.left() + metrics.horizontalAdvance(caption.left(offset)), area.top(),
+                 metrics.horizontalAdvance(caption.mid(offset, 1)), metrics.height());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QRect area = rect();
+    if (!area.contains(point)) return -1;
+    const QString caption = Caption();
+    const QFontMetrics metrics(ToQFont(label_->Font()));
+    for (int i = 0; i < caption.size(); ++i) {
+      if (point.x() < area.left() + metrics.horizontalAdvance(caption.left(i + 1))) return i;
+    }
+    return -1;
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+  }
+
+ private:
+  QWidget* Client() const {
+    return label_->Parent() != nullptr ? label_->Parent()->ClientWidget() : nullptr;
+  }
+  QString Caption() const { return QString::fromStdString(label_->Caption()); }
+
+  const TLabel* label_;
 };
 
 }  // namespace
@@ -183,6 +335,12 @@ void TControl::SetColor(TColor color) {
 void TControl::SetCursor(TCursor cursor) {
   cursor_ = cursor;
   CursorChanged();
+}
+
+void TControl::SetAccessibleName(std::string_view name) {
+  if (name == accessible_name_) return;
+  accessible_name_ = name;
+  AccessibleNameChanged();
 }
 
 void TControl::ConstrainBounds(int&, int&) const {}
@@ -283,6 +441,10 @@ void TWinControl::CursorChanged() {
   }
 }
 
+void TWinControl::AccessibleNameChanged() {
+  if (widget_ != nullptr) widget_->setAccessibleName(QString::fromStdString(AccessibleName()));
+}
+
 void TWinControl::ParentChanged(TWinControl* old_parent) {
   if (old_parent != nullptr) {
     if (TForm* form = old_parent->ParentForm()) form->ControlRemoved(this);
@@ -304,11 +466,43 @@ void TWinControl::ParentChanged(TWinControl* old_parent) {
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {}
 
+TLabel::~TLabel() {
+  if (accessible_id_ != 0) QAccessible::deleteAccessibleInterface(accessible_id_);
+}
+
+QAccessibleInterface* TLabel::AccessibleInterface() const {
+  if (accessible_id_ != 0) return QAccessible::accessibleInterface(accessible_id_);
+  if (AccessibleName().empty() || Parent() == nullptr) return nullptr;
+  QAccessibleInterface* iface = new LabelAccessible(this);
+  accessible_id_ = QAccessible::registerAccessibleInterface(iface);
+  return iface;
+}
+
 void TLabel::SetCaption(std::string_view caption) {
   if (caption == caption_) return;
+  const QString old_text = QString::fromStdString(caption_);
   caption_ = caption;
   AdjustBounds();
   Invalidate();
+  // Only once a screen reader has seen the label: before that, nobody needs to hear of it.
+  if (accessible_id_ != 0) {
+    QAccessibleInterface* iface = QAccessible::accessibleInterface(accessible_id_);
+    const QString new_text = QString::fromStdString(caption_);
+    if (!old_text.isEmpty()) {
+      QAccessibleTextRemoveEvent removed(iface, 0, old_text);
+      QAccessible::updateAccessibility(&removed);
+    }
+    if (!new_text.isEmpty()) {
+      QAccessibleTextInsertEvent inserted(iface, 0, new_text);
+      QAccessible::updateAccessibility(&inserted);
+    }
+  }
+}
+
+void TLabel::AccessibleNameChanged() {
+  if (accessible_id_ == 0) return;
+  QAccessibleEvent changed(QAccessible::accessibleInterface(accessible_id_), QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 void TLabel::SetAutoSize(bool auto_size) {

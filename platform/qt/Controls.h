@@ -17,6 +17,7 @@
 #include "Classes.h"
 #include "Graphics.h"
 
+class QAccessibleInterface;
 class QPainter;
 class QPalette;
 class QLineEdit;
@@ -56,6 +57,11 @@ class TControl : public TComponent {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
 
+  // The name a screen reader announces the control by; empty: the platform's own (a button's
+  // caption, a group's caption). UTF-8.
+  const std::string& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(std::string_view name);
+
  protected:
   // Lets a control fix its own size (auto-sized labels, entry fields); called by SetBounds.
   virtual void ConstrainBounds(int& width, int& height) const;
@@ -66,6 +72,7 @@ class TControl : public TComponent {
   virtual void FontChanged();  // the font the control draws with has changed
   virtual void ColorChanged();
   virtual void CursorChanged() {}
+  virtual void AccessibleNameChanged() {}
   virtual void ParentChanged(TWinControl* old_parent);
 
  private:
@@ -80,6 +87,7 @@ class TControl : public TComponent {
   TColor color_ = clBtnFace;
   bool parent_color_ = true;
   TCursor cursor_ = TCursor::crDefault;
+  std::string accessible_name_;
 };
 
 // An element without a window of its own: its parent paints it, beneath all windowed
@@ -134,6 +142,7 @@ class TWinControl : public TControl {
   void FontChanged() override;
   void ColorChanged() override;
   void CursorChanged() override;
+  void AccessibleNameChanged() override;
   void ParentChanged(TWinControl* old_parent) override;
 
  private:
@@ -144,9 +153,13 @@ class TWinControl : public TControl {
   bool tab_stop_ = false;
 };
 
+// A label with an accessible name is, for screen readers, a static text of its form's client
+// area: that name, with the caption as its value and its text. A change of the caption is
+// announced as the text removed and the text inserted.
 class TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* AOwner);
+  ~TLabel() override;
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string_view caption);
@@ -156,13 +169,19 @@ class TLabel : public TGraphicControl {
 
   void Paint(QPainter& painter, const QPalette& palette) const override;
 
+  // The label's accessible object, made when first asked for; null without an accessible
+  // name or without a parent.
+  QAccessibleInterface* AccessibleInterface() const;
+
  protected:
   void ConstrainBounds(int& width, int& height) const override;
   void FontChanged() override;
+  void AccessibleNameChanged() override;
 
  private:
   std::string caption_;
   bool auto_size_ = true;
+  mutable unsigned accessible_id_ = 0;  // QAccessible::Id; 0: not made yet
 };
 
 enum class TShapeType { stRectangle, stCircle };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -87,6 +89,8 @@ class FormClient : public QWidget {
     setMouseTracking(true);
   }
 
+  const TForm* Form() const { return form_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override {
     Dispatch([&] {
@@ -124,6 +128,57 @@ class FormClient : public QWidget {
   TForm* form_;
 };
 
+namespace {
+
+// The client area for screen readers: its windowed controls, as Qt finds them, followed by the
+// labels that have an accessible name, in creation order. Labels are painted by the client
+// area and have no widget of their own.
+class FormClientAccessible : public QAccessibleWidget {
+ public:
+  FormClientAccessible(QWidget* client, const TForm* form)
+      : QAccessibleWidget(client, QAccessible::Client), form_(form) {}
+
+  int childCount() const override {
+    return QAccessibleWidget::childCount() + static_cast<int>(Labels().size());
+  }
+  QAccessibleInterface* child(int index) const override {
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets) return QAccessibleWidget::child(index);
+    const std::vector<const TLabel*> labels = Labels();
+    const std::size_t at = static_cast<std::size_t>(index - widgets);
+    return at < labels.size() ? labels[at]->AccessibleInterface() : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child != nullptr && child->object() != nullptr) return QAccessibleWidget::indexOfChild(child);
+    const std::vector<const TLabel*> labels = Labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i]->AccessibleInterface() == child)
+        return QAccessibleWidget::childCount() + static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  std::vector<const TLabel*> Labels() const {
+    std::vector<const TLabel*> labels;
+    for (const TControl* control : form_->Controls()) {
+      const auto* label = dynamic_cast<const TLabel*>(control);
+      if (label != nullptr && !label->AccessibleName().empty()) labels.push_back(label);
+    }
+    return labels;
+  }
+
+  const TForm* form_;
+};
+
+QAccessibleInterface* FormClientFactory(const QString&, QObject* object) {
+  if (object == nullptr || !object->isWidgetType()) return nullptr;
+  auto* client = dynamic_cast<FormClient*>(object);
+  return client != nullptr ? new FormClientAccessible(client, client->Form()) : nullptr;
+}
+
+}  // namespace
+
 int ScreenPixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
@@ -133,6 +188,11 @@ TForm::TForm(TComponent* AOwner)
     : TWinControl(AOwner, new FormWindow(this)),
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(FormClientFactory);
+    return true;
+  }();
+  (void)factory_installed;
   window_->setWidget(client_);
   SetColor(clBtnFace);
   SetFont(TFont{});
@@ -208,6 +268,7 @@ enum Setting : unsigned {
   kTabOrder = 1u << 10,
   kTabStop = 1u << 11,
   kOnClick = 1u << 12,
+  kAccessibleName = 1u << 13,
 };
 
 unsigned StoredSettings(const TControlRow& row) {
@@ -225,23 +286,26 @@ unsigned StoredSettings(const TControlRow& row) {
   if (row.TabOrder) stored |= kTabOrder;
   if (row.TabStop) stored |= kTabStop;
   if (!row.OnClick.empty()) stored |= kOnClick;
+  if (row.AccessibleName) stored |= kAccessibleName;
   return stored;
 }
 
 unsigned AllowedSettings(TControlClass cls) {
   switch (cls) {
     case TControlClass::Label:
-      return kCaption | kCursor | kAutoSize | kColor | kFont;
+      return kCaption | kCursor | kAutoSize | kColor | kFont | kAccessibleName;
     case TControlClass::Shape:
       return kCursor | kBrushColor | kPenColor | kShape;
     case TControlClass::Edit:
-      return kCursor | kColor | kFont | kTabOrder | kTabStop;
+      return kCursor | kColor | kFont | kTabOrder | kTabStop | kAccessibleName;
     case TControlClass::GroupBox:
-      return kCaption | kCursor | kColor | kFont | kTabOrder | kTabStop;
+      return kCaption | kCursor | kColor | kFont | kTabOrder | kTabStop | kAccessibleName;
     case TControlClass::RadioButton:
-      return kCaption | kCursor | kColor | kFont | kChecked | kTabOrder | kTabStop;
+      return kCaption | kCursor | kColor | kFont | kChecked | kTabOrder | kTabStop |
+             kAccessibleName;
     case TControlClass::Button:
-      return kCaption | kCursor | kFont | kDefault | kTabOrder | kTabStop | kOnClick;
+      return kCaption | kCursor | kFont | kDefault | kTabOrder | kTabStop | kOnClick |
+             kAccessibleName;
   }
   return 0;
 }
@@ -294,6 +358,7 @@ TControl* TForm::CreateControl(const TControlRow& row) {
   control->SetParent(parent);
 
   if (row.Cursor) control->SetCursor(*row.Cursor);
+  if (row.AccessibleName) control->SetAccessibleName(*row.AccessibleName);
   if (row.Color) control->SetColor(*row.Color);
   if (row.Font) control->SetFont(TFont{.Height = row.Font->Height, .Style = row.Font->Style});
 

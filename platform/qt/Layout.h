@@ -1,6 +1,7 @@
 // The stored layout of a form: one row per control in creation order, with its class, name,
 // parent, position, size and the settings that differ from the defaults. A row names its
-// event handler; the form class registers its handlers under their names.
+// event handler; the form class registers its handlers under their names. A row may give the
+// control an accessible name, for screen readers; nothing visible depends on it.
 //
 //   {.Class = TControlClass::Button, .Name = "Button1", .Parent = "Form1",
 //    .Left = 608, .Top = 208, .Width = 73, .Height = 25,
@@ -41,6 +42,9 @@ struct TControlRow {
   std::optional<int> TabOrder = {};
   std::optional<bool> TabStop = {};
   std::string_view OnClick = {};  // name of a registered handler
+  // What a screen reader announces the control by; without it, buttons, radio buttons and the
+  // group box are announced by their captions, and labels are not announced at all.
+  std::optional<std::string_view> AccessibleName = {};
 };
 
 struct TFormLayout {

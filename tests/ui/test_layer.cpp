@@ -1,4 +1,5 @@
 // The layer itself: form creation and ownership, layout faults, the one dispatch.
+#include <QAccessible>
 #include <QPointer>
 #include <QPushButton>
 
@@ -90,6 +91,32 @@ class LayerTest : public QObject {
     QCOMPARE(Application->MainForm(), static_cast<TForm*>(nullptr));
   }
 
+  // Captions go to Qt with "&" doubled, so that Qt makes no shortcut; screen readers get the
+  // caption as stored.
+  void accessibleNamesKeepTheAmpersand() {
+    const TControlRow rows[] = {
+        {.Class = TControlClass::Button, .Name = "Button1", .Parent = "Test", .Left = 8, .Top = 8,
+         .Width = 73, .Height = 25, .Caption = "R&D"},
+        {.Class = TControlClass::GroupBox, .Name = "Group", .Parent = "Test", .Left = 8, .Top = 40,
+         .Width = 100, .Height = 50, .Caption = "A & B"},
+        {.Class = TControlClass::RadioButton, .Name = "Radio", .Parent = "Group", .Left = 8,
+         .Top = 16, .Width = 80, .Height = 17, .Caption = "C&&D"},
+        {.Class = TControlClass::Edit, .Name = "Edit", .Parent = "Test", .Left = 100, .Top = 8,
+         .Width = 40, .Height = 25, .AccessibleName = "x&y"},
+    };
+    const TFormLayout layout = MakeLayout(rows);
+    g_layout = &layout;
+    Application->CreateForm(g_form);
+    const std::pair<const char*, QString> expected[] = {
+        {"Button1", "R&D"}, {"Group", "A & B"}, {"Radio", "C&&D"}, {"Edit", "x&y"}};
+    for (const auto& [name, accessible_name] : expected) {
+      auto* control = dynamic_cast<TWinControl*>(g_form->FindComponent(name));
+      QVERIFY(control != nullptr);
+      QCOMPARE(QAccessible::queryAccessibleInterface(control->Widget())->text(QAccessible::Name),
+               accessible_name);
+    }
+  }
+
   void layoutFaults_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
@@ -99,6 +126,7 @@ class LayerTest : public QObject {
     QTest::newRow("graphic control in a group") << 3 << "Label1: a graphic control lies on the form itself";
     QTest::newRow("field without control") << 4 << "Button1: the layout has no such control";
     QTest::newRow("duplicate name") << 5 << "A component named Button1 already exists";
+    QTest::newRow("accessible name of a shape") << 6 << "Shape1: a stored setting does not apply to its class";
   }
   void layoutFaults() {
     QFETCH(int, fault);
@@ -114,6 +142,10 @@ class LayerTest : public QObject {
         break;
       case 4: rows[0].Name = "Button9"; rows[0].OnClick = {}; break;
       case 5: rows.push_back(kButtonRow); break;
+      case 6:
+        rows.push_back({.Class = TControlClass::Shape, .Name = "Shape1", .Parent = "Test",
+                        .AccessibleName = "wire"});
+        break;
     }
     const TFormLayout layout = MakeLayout(rows);
     g_layout = &layout;
