@@ -122,7 +122,7 @@ std::uintptr_t OffsetOf(const void* function) {
 // A raise site lies inside the raising function: well past its start, short of a page.
 void ExpectInside(std::uintptr_t offset, std::uintptr_t function_offset) {
   EXPECT_GT(offset, function_offset);
-  EXPECT_LT(offset, function_offset + 512);
+  EXPECT_LT(offset, function_offset + 4096);  // sanitizer builds make functions large
 }
 
 TEST(FailureOrigin, NamesTheProgramAndTheOffsetOfTheRaise) {
