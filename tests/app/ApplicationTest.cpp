@@ -1,7 +1,11 @@
 // The application object with the real main window: the error box of a failed command (its
 // caption, text, icon, button and modality, the window afterwards), EAbort showing nothing,
 // failures that are not of the platform's classes, the box on the active window's screen,
-// and what the desktop is told about the program (title, icon, icon name, WM_CLASS).
+// what the desktop is told about the program (title, icon, icon name, WM_CLASS), and the
+// decimal separator following the desktop while the program runs.
+// GIO first: its headers use the word "signals", which Qt would otherwise define away.
+#include <gio/gio.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QAbstractButton>
@@ -113,14 +117,12 @@ class ApplicationTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetDecimalSeparator('.');
     Application->CreateForm(Form1);
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
   }
 
   void init() {
-    SetDecimalSeparator('.');
     TypeEntries("", "", "");
     Form1->RadioButton1->SetChecked(true);
     MainWindow()->activateWindow();
@@ -287,6 +289,29 @@ class ApplicationTest : public QObject {
     Form1->Edit3->SetText("6");
     Form1->Button1->Click();
     QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("1.33333333333333 А"));
+  }
+
+  // Run with GNOME's key in the memory backend, without LC_ALL and with LANG=C: a change of
+  // the regional format while the program runs reaches the next calculation.
+  void separatorFollowsTheDesktop() {
+    if (qEnvironmentVariable("GSETTINGS_BACKEND") != "memory" || qEnvironmentVariableIsSet("LC_ALL"))
+      QSKIP("needs GSETTINGS_BACKEND=memory and no LC_ALL");
+    GSettings* settings = g_settings_new("org.gnome.system.locale");
+    const auto set_region = [settings](const char* region) {
+      g_settings_set_string(settings, "region", region);
+      g_settings_sync();
+    };
+    TypeEntries("1,5", "1", "2");
+    set_region("de_DE.UTF-8");
+    QTRY_COMPARE(DecimalSeparator(), ',');
+    Form1->Button1->Click();
+    QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("0,5 А"));
+    set_region("");  // back to the environment: LANG=C
+    QTRY_COMPARE(DecimalSeparator(), '.');
+    TypeEntries("1.5", "1", "2");
+    Form1->Button1->Click();
+    QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("0.5 А"));
+    g_object_unref(settings);
   }
 
   // With two screens (run with a configuration of two): the box comes up in the middle of
