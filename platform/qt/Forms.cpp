@@ -171,10 +171,19 @@ class FormClientAccessible : public QAccessibleWidget {
   const TForm* form_;
 };
 
-QAccessibleInterface* FormClientFactory(const QString&, QObject* object) {
+// The form's window is a window to screen readers (a frame with the form's caption), not the
+// scroll area that it is to Qt.
+class FormWindowAccessible : public QAccessibleWidget {
+ public:
+  explicit FormWindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+QAccessibleInterface* FormFactory(const QString&, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
-  auto* client = dynamic_cast<FormClient*>(object);
-  return client != nullptr ? new FormClientAccessible(client, client->Form()) : nullptr;
+  if (auto* client = dynamic_cast<FormClient*>(object))
+    return new FormClientAccessible(client, client->Form());
+  if (auto* window = dynamic_cast<FormWindow*>(object)) return new FormWindowAccessible(window);
+  return nullptr;
 }
 
 }  // namespace
@@ -189,7 +198,7 @@ TForm::TForm(TComponent* AOwner)
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
   static const bool factory_installed = [] {
-    QAccessible::installFactory(FormClientFactory);
+    QAccessible::installFactory(FormFactory);
     return true;
   }();
   (void)factory_installed;

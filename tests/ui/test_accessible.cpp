@@ -133,6 +133,12 @@ class AccessibleTest : public QObject {
     QVERIFY(std::find(all.begin(), all.end(), iface) != all.end());
   }
 
+  void windowIsAWindow() {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1->Widget());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QString("Vuzurivov"));
+  }
+
   void entryKeepsItsText() {
     // The name is the entry's label; what the user typed is its value.
     Form1->Edit2->SetText("3,5");

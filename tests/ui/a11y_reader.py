@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""The window as a screen reader sees it over AT-SPI: starts the program, finds its window on
+the accessibility bus, checks the names and roles of the controls and the painted texts, types
+12, 3 and 6 into the entries and presses "считать" through AT-SPI, reads the display, and ends
+the program with "Выход".
+
+    tests/ui/a11y_session.sh /usr/bin/python3 tests/ui/a11y_reader.py PROGRAM
+
+Exits 77 (skipped) without the AT-SPI bindings (python3-gi, gir1.2-atspi-2.0).
+"""
+import subprocess
+import sys
+import time
+import warnings
+
+try:
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+except (ImportError, ValueError):
+    print("SKIP: python3-gi with gir1.2-atspi-2.0 is not installed")
+    sys.exit(77)
+
+# The get_*_iface accessors are deprecated in favour of calling the interface on the object;
+# they are the ones that also work with older AT-SPI bindings.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def walk(node, depth=0):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        yield child
+        yield from walk(child, depth + 1)
+
+
+def find_window(pid):
+    for _ in range(100):
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is None or app.get_process_id() != pid:
+                continue
+            for node in walk(app):
+                if node.get_role() == Atspi.Role.FRAME and node.get_name() == "Vuzurivov":
+                    return node
+        time.sleep(0.1)
+    fail("no window Vuzurivov on the accessibility bus")
+
+
+def text_of(node):
+    text = node.get_text_iface()
+    if text is None:
+        fail(f"{node.get_name()!r} has no text")
+    return text.get_text(0, text.get_character_count())
+
+
+def main():
+    program = sys.argv[1]
+    child = subprocess.Popen([program])
+    try:
+        window = find_window(child.pid)
+        nodes = {}
+        for node in walk(window):
+            nodes.setdefault((node.get_role_name(), node.get_name()), node)
+        expected = [
+            ("text", "U, Вольт"), ("text", "R1, Ом"), ("text", "R2, Ом"),
+            ("radio button", "последовательное"), ("radio button", "параллельное"),
+            ("push button", "считать"), ("push button", "Выход"),
+            ("panel", "Тип соединения"),
+            ("label", "Сила тока"), ("label", "R1, параллельное"), ("label", "R2, параллельное"),
+            ("label", "R1, последовательное"), ("label", "R2, последовательное"),
+        ]
+        missing = [item for item in expected if item not in nodes]
+        if missing:
+            seen = sorted(k for k in nodes if k[1])
+            fail(f"not found: {missing}; the window has {seen}")
+        series = nodes[("radio button", "последовательное")]
+        if not series.get_state_set().contains(Atspi.StateType.CHECKED):
+            fail("последовательное is not announced as checked")
+        if text_of(nodes[("label", "Сила тока")]) != "":
+            fail("the display is not empty at start")
+
+        for name, value in (("U, Вольт", "12"), ("R1, Ом", "3"), ("R2, Ом", "6")):
+            if not nodes[("text", name)].get_editable_text_iface().set_text_contents(value):
+                fail(f"could not type into {name}")
+        calculate = nodes[("push button", "считать")].get_action_iface()
+        calculate.do_action(0)
+        display = ""
+        for _ in range(50):
+            display = text_of(nodes[("label", "Сила тока")])
+            if display:
+                break
+            time.sleep(0.1)
+        if display != "1.33333333333333 А":
+            fail(f"the display reads {display!r}")
+        for name, value in (("R1, последовательное", "3 Ом"), ("R2, последовательное", "6 Ом"),
+                            ("R1, параллельное", " ")):
+            got = text_of(nodes[("label", name)])
+            if got != value:
+                fail(f"{name} reads {got!r}, expected {value!r}")
+        print(f"display: {nodes[('label', 'Сила тока')].get_name()}: {display}")
+
+        nodes[("push button", "Выход")].get_action_iface().do_action(0)
+        try:
+            status = child.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            fail("the program is still running after Выход")
+        if status != 0:
+            fail(f"exit code {status} after Выход")
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    print("PASS: names, roles, the display's text after 12/3/6, Выход")
+
+
+if __name__ == "__main__":
+    main()
