@@ -15,6 +15,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -176,6 +177,14 @@ TApplication::TApplication(int& argc, char** argv)
     terminated_ = true;
     QCoreApplication::exit(0);
   });
+#if QT_CONFIG(sessionmanager)
+  // The X session manager: asked whether the session may end, the program agrees (Qt's
+  // default: nothing is cancelled); at the end it sends the quit event, which closes the main
+  // window, the normal end. The program keeps no state, so it asks not to be started again
+  // with the next session.
+  QObject::connect(qt_.get(), &QGuiApplication::saveStateRequest, qt_.get(),
+                   [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+#endif
   Application = this;
 }
 
