@@ -265,7 +265,7 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 }
 
 void StartProgram(int& argc, char** argv, const std::function<void()>& program_block) {
-  RecordStartRequest(argc, argv);
+  g_start_request = TakeStartRequest(argc, argv);
   ReadLocaleSettings();
   ReadDesktopNumberSettings();  // the desktop's regional format, where it sets one
   try {
@@ -279,8 +279,6 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
 }
 
 int StartRequest() { return g_start_request; }
-
-void RecordStartRequest(int& argc, char** argv) { g_start_request = TakeStartRequest(argc, argv); }
 
 void ShowLastResortReport(const std::exception_ptr& failure) noexcept {
   std::string text;

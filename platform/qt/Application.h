@@ -117,10 +117,9 @@ extern TApplication* Application;
 // halt with exit code 0. Never returns.
 [[noreturn]] void StartProgram(int& argc, char** argv, const std::function<void()>& program_block);
 
-// The show command the program was started with (--show-command=N; 10 when none): recorded
-// by RecordStartRequest, which takes the option out of argc/argv.
+// The show command the program was started with (--show-command=N; 10 when none), as
+// StartProgram took it out of the command line.
 int StartRequest();
-void RecordStartRequest(int& argc, char** argv);
 
 // The last-resort report of `failure`: a box without owner, caption "Application Error",
 // the critical icon, one OK button, modal for the whole program, with the text
