@@ -65,6 +65,16 @@ void ReportAndDismissBox() {
   QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 }
 
+// Reports every close event the main window gets (the close query and notification run from
+// it).
+class CloseSpy : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) Say("close event");
+    return false;
+  }
+};
+
 // A form whose construction fails, as a broken layout would make it.
 class TBrokenForm : public TForm {
  public:
@@ -131,6 +141,9 @@ int main(int argc, char** argv) {
       Say("the failed form was created");
     }
     Application->CreateForm(Form1);
+    auto* close_spy = new CloseSpy;
+    close_spy->setParent(qApp);
+    MainWindow()->installEventFilter(close_spy);
     QTimer::singleShot(0, Act);
     Application->Run();
     Say(QString("loop ended, window %1").arg(MainWindow()->isVisible() ? "shown" : "hidden"));

@@ -58,14 +58,15 @@ class ProgramExitTest : public QObject {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");  // a pattern over the whole output
 
-    // From inside the click: no loop end, the window destroyed by the halt.
+    // From inside the click: no close event, no end of the loop; the halt destroys the window.
     QTest::newRow("Выход") << "exit" << 0
         << "^ready: \nhalt: 0 components, 0 windows visible\n$";
     // The normal end: the loop ends with the window still shown; the halt destroys it.
     QTest::newRow("close") << "close" << 0
-        << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+        << "^ready: \nclose event\nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+    // The X session manager's "die" sends Qt's quit event, which closes the windows.
     QTest::newRow("session manager's quit") << "quit" << 0
-        << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+        << "^ready: \nclose event\nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
     // Outside the loop: the last-resort report, Form1's variable reset, exit code 1.
     QTest::newRow("failing start") << "fail" << 1
         << "^reference reset: yes\n"
