@@ -40,7 +40,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Run-time dependencies: the linked Qt libraries (found by dpkg-shlibdeps), and what Qt loads at run
 # time, which no linker sees: the platform plugins and the font.
 depends=$(field Depends)
-for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core; do
+for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra; do
   [[ ", $depends," == *", $pkg"[\ ,]* ]] || fail "Depends lacks $pkg: $depends"
 done
 
