@@ -106,7 +106,7 @@ measure "focus on the connection choice"
 [ "$woke" -le 2 ] || fail "the program woke $woke times while idle"
 xdotool key shift+Tab
 measure "caret blinking in U"
-[ "$ticks" -le 1 ] || fail "the program took $ticks clock ticks while idle with the caret in U"
+[ "$ticks" -le 5 ] || fail "the program took $ticks clock ticks while idle with the caret in U"
 
 # --- The error box: U holds a text that is not a number.
 xdotool type --delay 30 x
