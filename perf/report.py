@@ -45,6 +45,7 @@ def main():
     platforms = [("offscreen", "offscreen"), ("xvfb", "Xvfb")]
     rows = [
         ("first_frame_ms", "Start-up to the first painted frame, ms", 1, "≤ 1.1× baseline"),
+        ("first_frame_minstr", "Instructions to the first frame, millions (callgrind, one run)", 1, "≤ 1.1× baseline"),
         ("rss_first_frame_mb", "Peak resident memory at the first frame, MB", 1, "≤ 1.1× baseline"),
         ("rss_idle_peak_mb", "Peak resident memory after 10 s idle (VmHWM), MB", 1, "≤ 1.1× baseline"),
         ("idle_cpu_ms", "CPU time over 10 s idle, focused window, ms (all threads, schedstat)", 3, "0"),

@@ -260,9 +260,12 @@ struct RssSamples {
   void Print() const {
     std::printf("rss_kb_every_100=");
     for (std::size_t i = 0; i < kb.size(); ++i) std::printf(i ? ",%ld" : "%ld", kb[i]);
-    std::printf("\nrss_first_kb=%ld rss_at_100_kb=%ld rss_last_kb=%ld rss_growth_after_100_kb=%ld\n",
+    // The second half alone: a steady leak shows there as well, a cache that fills does not.
+    const long half = kb.size() >= 4 ? kb.back() - kb[kb.size() / 2] : 0;
+    std::printf("\nrss_first_kb=%ld rss_at_100_kb=%ld rss_last_kb=%ld rss_growth_after_100_kb=%ld "
+                "rss_growth_second_half_kb=%ld\n",
                 kb.empty() ? 0 : kb.front(), kb.size() > 1 ? kb[1] : 0, kb.empty() ? 0 : kb.back(),
-                Growth());
+                Growth(), half);
   }
 };
 
