@@ -20,6 +20,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include "CaretBlink.h"
 #include "DesktopShell.h"
 #include "Shell.h"
 #include "SysUtils.h"
@@ -173,6 +174,7 @@ TApplication::TApplication(int& argc, char** argv)
   if (!title_.empty()) QCoreApplication::setApplicationName(FromUtf8(title_));
   QApplication::setWindowIcon(LoadMainIcon());
   separator_watcher_ = std::make_unique<DecimalSeparatorWatcher>();
+  caret_blink_ = std::make_unique<CaretBlinkTimeout>();
   session_end_->Listen([this] {
     terminated_ = true;
     QCoreApplication::exit(0);
@@ -190,6 +192,7 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication() {
   DestroyComponents();
+  caret_blink_.reset();
   separator_watcher_.reset();
   session_end_.reset();
   if (Application == this) Application = nullptr;

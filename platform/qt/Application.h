@@ -34,6 +34,7 @@
 #include "Forms.h"
 
 class QApplication;
+class CaretBlinkTimeout;
 class DecimalSeparatorWatcher;
 class SessionEndWatcher;
 
@@ -102,6 +103,7 @@ class TApplication : public TComponent {
   std::unique_ptr<SessionEndWatcher> session_end_;  // before Qt: catches SIGTERM from the start
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<DecimalSeparatorWatcher> separator_watcher_;
+  std::unique_ptr<CaretBlinkTimeout> caret_blink_;
   std::string title_;
   TForm* main_form_ = nullptr;
   bool terminated_ = false;

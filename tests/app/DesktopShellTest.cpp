@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QLineEdit>
+#include <QStyleHints>
 #include <QImage>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstring>
 
+#include "CaretBlink.h"
 #include "DesktopShell.h"
 #include "Shell.h"
 
@@ -71,6 +74,8 @@ class DesktopShellTest : public QObject {
 
   void separatorOfLocaleName_data();
   void separatorOfLocaleName();
+
+  void caretStopsBlinkingWhenIdle();
 };
 
 void DesktopShellTest::title_data() {
@@ -311,6 +316,47 @@ void DesktopShellTest::separatorOfLocaleName() {
   QFETCH(QString, name);
   QFETCH(char, separator);
   QCOMPARE(DecimalSeparatorOfLocaleName(name.toStdString()), separator);
+}
+
+namespace {
+// Pixels of an empty entry dark enough to be the caret (the frame and the background are light).
+int DarkPixels(QLineEdit& edit) {
+  const QImage image = edit.grab().toImage();
+  int dark = 0;
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x)
+      if (qGray(image.pixel(x, y)) < 80) ++dark;
+  return dark;
+}
+}  // namespace
+
+void DesktopShellTest::caretStopsBlinkingWhenIdle() {
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int desktop_flash_time = hints->cursorFlashTime();
+  QVERIFY(desktop_flash_time > 0);
+  QLineEdit edit;
+  edit.resize(60, 21);
+  edit.show();
+  QVERIFY(QTest::qWaitForWindowActive(&edit));
+  edit.setFocus();
+  {
+    CaretBlinkTimeout blink(std::chrono::milliseconds(150));
+    QVERIFY(blink.Blinking());
+    QTRY_VERIFY_WITH_TIMEOUT(!blink.Blinking(), 2000);
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    // Stopped, the caret stays drawn: every grab shows it.
+    for (int i = 0; i < 4; ++i) {
+      QVERIFY2(DarkPixels(edit) >= 10, "the caret is not drawn");
+      QTest::qWait(desktop_flash_time / 4);
+    }
+    // Input makes it blink again, and idleness stops it again.
+    QTest::keyClick(&edit, Qt::Key_A);
+    QVERIFY(blink.Blinking());
+    QCOMPARE(hints->cursorFlashTime(), desktop_flash_time);
+    QTRY_VERIFY_WITH_TIMEOUT(!blink.Blinking(), 2000);
+  }
+  // Gone, it leaves the desktop's flash time as it found it.
+  QCOMPARE(hints->cursorFlashTime(), desktop_flash_time);
 }
 
 QTEST_MAIN(DesktopShellTest)
