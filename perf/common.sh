@@ -4,6 +4,7 @@
 #   perf_xvfb                starts Xvfb on a free display, sets $xvfb_display (stopped at exit)
 cd "$(dirname "$0")/.."
 build=${PERF_BUILD_DIR:-build-perf}
+scripts/setup >/dev/null
 
 perf_build() {
   if [ ! -f "$build/build.ninja" ]; then
