@@ -11,12 +11,8 @@ set -euo pipefail
 
 program=${1:?usage: e2e_shell.sh PROGRAM}
 
-for tool in Xvfb xdotool xwininfo xprop import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/../xvfb.sh"
+require_tools Xvfb xdotool xwininfo xprop import convert
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -34,15 +30,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb reported no display"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 export QT_QPA_PLATFORM=xcb LC_ALL=C
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../ui" && pwd)/lsan.supp"
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING RESOURCE_NAME

@@ -11,12 +11,8 @@ set -euo pipefail
 program=${1:?usage: a11y_session.sh PROGRAM [ARGS...]}
 shift
 
-for tool in Xvfb dbus-run-session dbus-send; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/../xvfb.sh"
+require_tools Xvfb dbus-run-session dbus-send
 if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
   echo "SKIP: at-spi2-core is not installed"
   exit 77
@@ -30,16 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb reported no display" >&2; exit 1; }
+start_xvfb "$work"
 
-export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 # The bridge turns on when a screen reader runs, or always with this variable.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
