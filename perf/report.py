@@ -48,11 +48,13 @@ def main():
         ("first_frame_minstr", "Instructions to the first frame, millions (callgrind, one run)", 1, "≤ 1.1× baseline"),
         ("rss_first_frame_mb", "Peak resident memory at the first frame, MB", 1, "≤ 1.1× baseline"),
         ("rss_idle_peak_mb", "Peak resident memory after 10 s idle (VmHWM), MB", 1, "≤ 1.1× baseline"),
-        ("idle_cpu_ms", "CPU time over 10 s idle, focused window, ms (all threads, schedstat)", 3, "0"),
-        ("idle_switches", "Wake-ups over 10 s idle, focused window (context switches, all threads)", 0, "0"),
-        ("idle_cpu_ms_unfocused", "… the same window without the input focus: CPU time, ms", 3, "0"),
-        ("idle_switches_unfocused", "… the same window without the input focus: wake-ups", 0, "0"),
-        ("idle_syscalls", "System calls over 10 s idle (strace -c -f, one run)", 0, "0"),
+        ("idle_cpu_ms", "CPU time, first 10 s idle after the first frame, focused window, ms (all threads, schedstat)", 3, "0"),
+        ("idle_switches", "Wake-ups, first 10 s idle (context switches, all threads)", 0, "0"),
+        ("idle_cpu_ms_later", "CPU time, the next 10 s idle, ms", 3, "0"),
+        ("idle_switches_later", "Wake-ups, the next 10 s idle", 0, "0"),
+        ("idle_cpu_ms_unfocused", "… then without the input focus, 10 s: CPU time, ms", 3, "0"),
+        ("idle_switches_unfocused", "… then without the input focus, 10 s: wake-ups", 0, "0"),
+        ("idle_syscalls", "System calls, first 10 s idle (strace -c -f, one run)", 0, "0"),
         ("threads", "Threads", 0, ""),
     ]
     print("| Measure | Platform | Program | Baseline | Ratio | Goal |")
