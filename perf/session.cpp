@@ -13,7 +13,8 @@
 //
 // Each mode ends with one ordinary calculation that must succeed. Resident memory (VmRSS) is
 // sampled every 100 commands; with --rss-slack-kb=K the session fails when it grows by more
-// than K kB after the first hundred. Prints "key=value" lines; exits 1 on any fault.
+// than K kB after the first hundred. With $VUZ_PERF_BOX_PNG set, the last box shown is saved
+// there as a picture. Prints "key=value" lines; exits 1 on any fault.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,12 +80,16 @@ struct BoxSeen {
   double up_ms = 0;       // key press to the box up (shown, modal)
   double painted_ms = 0;  // key press to the box exposed and painted
   QSize size;
+  std::string copied;     // what Ctrl+C on the box put on the clipboard (when asked for)
 };
 
 // Finds the box that the failure report shows, notes it and dismisses it with Enter. Armed
 // before each command; runs inside the box's own event loop.
 class BoxDismisser {
  public:
+  // Also press Ctrl+C on the box before dismissing it and keep what reached the clipboard.
+  bool copy = false;
+
   void Arm(Clock::time_point start) {
     start_ = start;
     seen_ = BoxSeen();
@@ -120,6 +125,12 @@ class BoxDismisser {
     if (QTest::qWaitForWindowExposed(box, 5000)) QCoreApplication::processEvents();
     seen_.painted_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     seen_.size = box->frameGeometry().size();
+    if (const char* png = std::getenv("VUZ_PERF_BOX_PNG")) box->grab().save(QString::fromLocal8Bit(png));
+    if (copy) {
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+      seen_.copied = QGuiApplication::clipboard()->text().toStdString();
+    }
     QTest::keyClick(box, Qt::Key_Return);
     if (box == QApplication::activeModalWidget() && box->isVisible()) {
       seen_.text += "\n[Enter did not dismiss the box]";
@@ -198,6 +209,8 @@ class Session {
     if (!Form1->ScrollArea()->isActiveWindow()) Fault(number, "the window is not active afterwards");
     return box;
   }
+
+  BoxDismisser& Dismisser() { return dismisser_; }
 
   void Summary() const {
     std::printf("results=%ld zero_inputs=%ld EConvertError=%ld EZeroDivide=%ld EInvalidOp=%ld "
@@ -317,7 +330,13 @@ int main(int argc, char** argv) {
     std::printf("pasted_chars=%zu of %zu\n", pasted, text.size());
     if (pasted != text.size()) Fault(0, "the entry holds " + std::to_string(pasted) + " of the " +
                                             std::to_string(text.size()) + " pasted characters");
+    session.Dismisser().copy = true;
     const BoxSeen box = session.Enter(0, QApplication::focusWidget());
+    session.Dismisser().copy = false;
+    const bool whole_copy = box.copied.find(box.text) != std::string::npos && !box.text.empty();
+    std::printf("ctrl_c_copied_chars=%lld whole_message_in_copy=%s\n",
+                static_cast<long long>(QString::fromStdString(box.copied).size()),
+                whole_copy ? "yes" : "no");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     std::printf("box_up_ms=%.1f box_painted_ms=%.1f box_text_chars=%lld box_size=%dx%d screen=%dx%d\n",
                 box.up_ms, box.painted_ms, static_cast<long long>(QString::fromStdString(box.text).size()),
