@@ -106,7 +106,7 @@ def main():
         print()
         print("| Micro-benchmark (bench/vuz_bench_calc, %s repetitions) | Ours | C library | C library ÷ ours |" % runs)
         print("|---|---|---|---|")
-        for name in times:
+        for name in sorted(times):
             other = partner(name)
             if other is None:
                 if "strtold" in name or "snprintf" in name or "WithCLibrary" in name:
