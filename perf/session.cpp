@@ -120,7 +120,10 @@ class BoxDismisser {
     seen_.up_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     if (auto* message_box = qobject_cast<QMessageBox*>(box)) {
       seen_.is_message_box = true;
-      seen_.text = message_box->text().toStdString();
+      // A very long message shows its beginning and end; the whole of it is under the details.
+      seen_.text = (message_box->detailedText().isEmpty() ? message_box->text()
+                                                          : message_box->detailedText())
+                       .toStdString();
     }
     if (QTest::qWaitForWindowExposed(box, 5000)) QCoreApplication::processEvents();
     seen_.painted_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();

@@ -57,10 +57,26 @@ class FailureBox : public QMessageBox {
  public:
   FailureBox(Icon icon, const QString& caption, const QString& text, QWidget* owner,
              QScreen* centre_on)
-      : QMessageBox(icon, caption, text, QMessageBox::Ok, owner), centre_on_(centre_on) {
+      : QMessageBox(icon, caption, ShownText(text), QMessageBox::Ok, owner), centre_on_(centre_on) {
     // A failure's message is shown as it is: "<b>" typed into an entry stays "<b>".
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
+    // A message too long to lay out at once (an entry of a million characters, say) shows its
+    // beginning and its end; the whole message stays readable and copyable under the details.
+    if (ShownText(text).size() != text.size()) setDetailedText(text);
+  }
+
+  // Messages up to this many characters are shown whole in the box.
+  static constexpr qsizetype kWholeMessageLimit = 1000;
+
+  static QString ShownText(const QString& text) {
+    if (text.size() <= kWholeMessageLimit) return text;
+    constexpr qsizetype kHead = 300, kTail = 200;
+    qsizetype head = kHead, tail = text.size() - kTail;
+    // Never split a character made of two UTF-16 units.
+    if (text.at(head - 1).isHighSurrogate()) --head;
+    if (text.at(tail).isLowSurrogate()) ++tail;
+    return text.left(head) + QChar(0x2026) + text.mid(tail);
   }
 
  protected:

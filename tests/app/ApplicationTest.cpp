@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 
 #include "Application.h"
 #include "DesktopShell.h"
+#include "FloatText.h"
 #include "Shell.h"
 #include "SysUtils.h"
 #include "Unit1.h"
@@ -64,6 +66,7 @@ struct BoxSeen {
   bool shown = false;
   QString caption;
   QString text;
+  QString details;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons standard_buttons;
   int buttons = 0;
@@ -79,6 +82,7 @@ BoxSeen Look(QMessageBox* box) {
   seen.shown = true;
   seen.caption = box->windowTitle();
   seen.text = box->text();
+  seen.details = box->detailedText();
   seen.icon = box->icon();
   seen.standard_buttons = box->standardButtons();
   seen.buttons = static_cast<int>(box->buttons().size());
@@ -289,6 +293,38 @@ class ApplicationTest : public QObject {
     Form1->Edit3->SetText("6");
     Form1->Button1->Click();
     QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("1.33333333333333 А"));
+  }
+
+  // An entry of a million characters: the box comes up at once, shows the message's beginning
+  // and end, and keeps the whole message under its details; an ordinary message has none.
+  void longMessage() {
+    const std::string entry(1000000, '7');
+    Form1->Edit1->SetText("12");
+    Form1->Edit2->SetText(entry);
+    Form1->Edit3->SetText("6");
+    BoxSeen seen;
+    WhenBoxIsUp(seen);
+    QElapsedTimer timer;
+    timer.start();
+    Dispatch([] { Form1->Button1->Click(); });
+    QVERIFY(seen.shown);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    const QString whole = QString::fromStdString(ErrorBoxText(NotAFloatMessage(entry)));
+    QCOMPARE(seen.details, whole);
+    QCOMPARE(seen.text.size(), 501);
+    QVERIFY(seen.text.startsWith(whole.left(300) + QChar(0x2026)));
+    QVERIFY(seen.text.endsWith(QStringLiteral("7' is not a valid floating point value.")));
+
+    Form1->Edit2->SetText(std::string(999, '7') + "x");  // a message just over 1000 characters
+    WhenBoxIsUp(seen);
+    Dispatch([] { Form1->Button1->Click(); });
+    QVERIFY(!seen.details.isEmpty());
+    Form1->Edit2->SetText(std::string(950, '7') + "x");  // one of 993 characters is shown whole
+    WhenBoxIsUp(seen);
+    Dispatch([] { Form1->Button1->Click(); });
+    QCOMPARE(seen.text, QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(950, '7') + "x"))));
+    QVERIFY(seen.details.isEmpty());
+    QCOMPARE(seen.buttons, 1);
   }
 
   // Run with GNOME's key in the memory backend, without LC_ALL and with LANG=C: a change of
