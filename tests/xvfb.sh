@@ -2,6 +2,7 @@
 #   . "$(dirname "$0")/../xvfb.sh"
 #   require_tools Xvfb xdotool        # exits 77 (skipped) when one is missing
 #   start_xvfb "$work"                # sets xvfb_pid and exports DISPLAY; exits 1 on failure
+#   fail "what went wrong"            # reports, with the program's stderr in $work/app.err
 
 require_tools() {
   local tool
@@ -26,4 +27,10 @@ start_xvfb() {
   done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb reported no display" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/app.err" ]; then echo "--- program's stderr:" >&2; cat "$work/app.err" >&2; fi
+  exit 1
 }

@@ -32,12 +32,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$work/app.err" ]; then echo "--- program's stderr:" >&2; cat "$work/app.err" >&2; fi
-  exit 1
-}
-
 start_xvfb "$work"
 export QT_QPA_PLATFORM=xcb
 # For a sanitizer build: what libdbus keeps until the end is not ours.
