@@ -18,6 +18,7 @@
 
 #include "CalculateCurrent.h"
 #include "FloatText.h"
+#include "FuzzEntries.h"
 #include "SysUtils.h"
 
 namespace {
@@ -205,13 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckDisplay(value, separator);
   }
 
-  const std::size_t first = text.find('\n');
-  const std::size_t second = first == std::string_view::npos ? first : text.find('\n', first + 1);
-  const std::string_view u = text.substr(0, first);
-  const std::string_view r1 =
-      first == std::string_view::npos ? std::string_view() : text.substr(first + 1, second - first - 1);
-  const std::string_view r2 =
-      second == std::string_view::npos ? std::string_view("1") : text.substr(second + 1);
-  CheckCalculation(u, r1, r2, series, parallel, separator);
+  const FuzzEntries entries = SplitFuzzEntries(text, "1");
+  CheckCalculation(entries.u, entries.r1, entries.r2, series, parallel, separator);
   return 0;
 }

@@ -24,6 +24,7 @@
 
 #include "Application.h"
 #include "CalculateCurrent.h"
+#include "FuzzEntries.h"
 #include "Unit1.h"
 
 namespace {
@@ -71,13 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return -1;
   const std::uint8_t control = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::size_t first = text.find('\n');
-  const std::size_t second = first == std::string_view::npos ? first : text.find('\n', first + 1);
-  const std::string_view u = text.substr(0, first);
-  const std::string_view r1 =
-      first == std::string_view::npos ? std::string_view() : text.substr(first + 1, second - first - 1);
-  const std::string_view r2 =
-      second == std::string_view::npos ? std::string_view() : text.substr(second + 1);
+  const FuzzEntries entries = SplitFuzzEntries(text, "");
+  const std::string_view u = entries.u, r1 = entries.r1, r2 = entries.r2;
 
   Form1->Edit1->SetText(u);
   Form1->Edit2->SetText(r1);
