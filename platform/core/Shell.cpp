@@ -211,10 +211,12 @@ Desktop DesktopOf(std::string_view xdg_current_desktop) {
     const auto colon = xdg_current_desktop.find(':');
     const std::string_view entry = xdg_current_desktop.substr(0, colon);
     if (entry == "KDE") return Desktop::Kde;
+    for (const std::string_view gnome : {"GNOME", "GNOME-Classic", "GNOME-Flashback", "Unity", "Budgie"})
+      if (entry == gnome) return Desktop::Gnome;
     if (colon == std::string_view::npos) break;
     xdg_current_desktop.remove_prefix(colon + 1);
   }
-  return Desktop::Gnome;
+  return Desktop::Other;
 }
 
 std::string KdeNumericLocale(std::string_view text) {

@@ -119,12 +119,14 @@ struct LocaleEnvironment {
 std::string NumericLocaleName(const LocaleEnvironment& environment,
                               std::string_view desktop_setting);
 
-// The desktops whose regional format the program follows.
-enum class Desktop { Gnome, Kde };
+// The desktops whose regional format the program follows; on any other the environment
+// alone decides, as it does for every other program of such a session.
+enum class Desktop { Gnome, Kde, Other };
 
-// The desktop of the session, from XDG_CURRENT_DESKTOP (a ":"-separated list): KDE when one of
-// its entries is "KDE", otherwise GNOME's store (used by GNOME and the desktops built on it;
-// elsewhere its key is simply empty).
+// The desktop of the session, from XDG_CURRENT_DESKTOP (a ":"-separated list, most specific
+// first): the first entry that names KDE or a desktop that keeps GNOME's regional format
+// (GNOME, GNOME-Classic, GNOME-Flashback, Unity, Budgie) decides; none, or an empty list: Other.
+//   "KDE" -> Kde, "ubuntu:GNOME" -> Gnome, "XFCE" -> Other, "" -> Other
 Desktop DesktopOf(std::string_view xdg_current_desktop);
 
 // The number locale that KDE's plasma-localerc (contents `text`) selects: LC_NUMERIC of the

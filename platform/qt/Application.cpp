@@ -18,6 +18,7 @@
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include "CaretBlink.h"
@@ -50,6 +51,61 @@ extern "C" void OnSessionEndSignal(int) {
   [[maybe_unused]] const ssize_t written = write(g_session_end_pipe[1], &byte, 1);
   errno = saved_errno;
 }
+
+// RunAfterFirstFrame's watch over the application's events, gone once the work has run.
+class AfterFirstFrame : public QObject {
+ public:
+  AfterFirstFrame(std::function<void()> work, std::chrono::milliseconds deadline)
+      : QObject(QCoreApplication::instance()), work_(std::move(work)) {
+    QCoreApplication::instance()->installEventFilter(this);
+    // The deadline counts from the event loop's first pass, not from here: a slow start-up
+    // (a cold disk, a profiler) must not bring the work before the first frame.
+    QMetaObject::invokeMethod(
+        this, [this, deadline] { QTimer::singleShot(deadline, this, [this] { Run(); }); },
+        Qt::QueuedConnection);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Paint:
+        // Queued: it runs once the painting under way is done and flushed to the screen.
+        if (!queued_) {
+          queued_ = true;
+          QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
+        }
+        break;
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::InputMethod:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+        Run();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void Run() {
+    if (done_) return;
+    done_ = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    Dispatch(work_);
+    deleteLater();
+  }
+
+  std::function<void()> work_;
+  bool queued_ = false;
+  bool done_ = false;
+};
 
 // A box that centres itself on a screen once it knows its size: QMessageBox settles its size
 // only while it is being shown, and the window is placed on the screen after that.
@@ -189,7 +245,14 @@ TApplication::TApplication(int& argc, char** argv)
   // caption of every window.
   if (!title_.empty()) QCoreApplication::setApplicationName(FromUtf8(title_));
   QApplication::setWindowIcon(LoadMainIcon());
-  separator_watcher_ = std::make_unique<DecimalSeparatorWatcher>();
+  if (SessionDesktop() == Desktop::Gnome) {
+    // GNOME's store is read through GIO, whose loading costs more than the rest of the start
+    // together; no number is converted before the first input, so it waits for the first frame.
+    RunAfterFirstFrame([this] { separator_watcher_ = std::make_unique<DecimalSeparatorWatcher>(); },
+                       std::chrono::milliseconds(250));
+  } else {
+    separator_watcher_ = std::make_unique<DecimalSeparatorWatcher>();
+  }
   caret_blink_ = std::make_unique<CaretBlinkTimeout>();
   session_end_->Listen([this] {
     terminated_ = true;
@@ -285,8 +348,7 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 
 void StartProgram(int& argc, char** argv, const std::function<void()>& program_block) {
   g_start_request = TakeStartRequest(argc, argv);
-  ReadLocaleSettings();
-  ReadDesktopNumberSettings();  // the desktop's regional format, where it sets one
+  ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
   try {
     new TApplication(argc, argv);  // reached through Application; the halt destroys it
     program_block();
@@ -298,6 +360,10 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
 }
 
 int StartRequest() { return g_start_request; }
+
+void RunAfterFirstFrame(std::function<void()> work, std::chrono::milliseconds deadline) {
+  new AfterFirstFrame(std::move(work), deadline);  // owned by the application, deletes itself
+}
 
 void ShowLastResortReport(const std::exception_ptr& failure) noexcept {
   std::string text;

@@ -23,6 +23,7 @@
 // (the program file's name, the title).
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -127,6 +128,14 @@ int StartRequest();
 // the critical icon, one OK button, modal for the whole program, with the text
 // LastResortReportOf(failure). Without a Qt application the text goes to stderr.
 void ShowLastResortReport(const std::exception_ptr& failure) noexcept;
+
+// Runs `work` once (through Dispatch), as soon as the program's first frame is on the screen:
+// in the event loop right after the first widget has been painted and its window flushed;
+// at once when input (a key, a mouse button, the wheel, a touch) arrives before that, ahead of
+// the input, so that no input is handled before `work`; at the latest `deadline` after the
+// event loop has begun (a window started minimised paints nothing). Needs a QApplication;
+// nothing is run when it is destroyed first.
+void RunAfterFirstFrame(std::function<void()> work, std::chrono::milliseconds deadline);
 
 // Adds a procedure that the halt runs; the newest runs first.
 void AddExitProc(std::function<void()> procedure);

@@ -34,6 +34,8 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   return nullptr;
 }
 
+void TComponent::Loaded() { loading_ = false; }
+
 void TComponent::DestroyComponents() {
   while (!components_.empty()) delete components_.back();  // the destructor unlinks it
 }

@@ -55,6 +55,13 @@ class TComponent : public TObject {
   // Destroys every owned component, newest first.
   void DestroyComponents();
 
+  // True while the layout that creates the component is being read: work that depends on
+  // several settings at once (a label measuring its text) waits until Loaded().
+  bool Loading() const { return loading_; }
+  void BeginLoading() { loading_ = true; }
+  // Called once the whole layout has been read: ends Loading() and does the work it held back.
+  virtual void Loaded();
+
  protected:
   enum class TOperation { opInsert, opRemove };
   // Tells the owner that `component` joined or is leaving its list.
@@ -64,6 +71,7 @@ class TComponent : public TObject {
   void Remove(TComponent* component);
 
   TComponent* owner_;
+  bool loading_ = false;
   std::string name_;
   std::vector<TComponent*> components_;
 };

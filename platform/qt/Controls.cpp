@@ -510,8 +510,14 @@ void TLabel::SetAutoSize(bool auto_size) {
   AdjustBounds();
 }
 
+void TLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
 void TLabel::ConstrainBounds(int& width, int& height) const {
-  if (!auto_size_) return;
+  // While the layout is read, caption, font and size arrive one by one: measured once at the end.
+  if (!auto_size_ || Loading()) return;
   const QFontMetrics metrics(ToQFont(Font()));
   width = metrics.horizontalAdvance(QString::fromStdString(caption_));
   height = metrics.height();

@@ -173,6 +173,8 @@ class TLabel : public TGraphicControl {
   // name or without a parent.
   QAccessibleInterface* AccessibleInterface() const;
 
+  void Loaded() override;
+
  protected:
   void ConstrainBounds(int& width, int& height) const override;
   void FontChanged() override;

@@ -326,6 +326,7 @@ unsigned AllowedSettings(TControlClass cls) {
 }  // namespace
 
 void TForm::LoadLayout(const TFormLayout& layout) {
+  BeginLoading();
   SetName(layout.Name);
   SetCaption(layout.Caption);
   SetColor(layout.Color);
@@ -336,6 +337,10 @@ void TForm::LoadLayout(const TFormLayout& layout) {
     if (!binding.bound) LayoutFault(binding.name, "the layout has no such control");
   }
   ScaleToScreen(layout.PixelsPerInch, layout.TextHeight);
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (Components(i)->Loading()) Components(i)->Loaded();
+  }
+  Loaded();
   FinishLayout();
 }
 
@@ -363,6 +368,7 @@ TControl* TForm::CreateControl(const TControlRow& row) {
   if (dynamic_cast<TGraphicControl*>(control) != nullptr && parent != this)
     LayoutFault(row.Name, "a graphic control lies on the form itself");
 
+  control->BeginLoading();
   control->SetName(row.Name);
   control->SetParent(parent);
 

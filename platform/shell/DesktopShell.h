@@ -6,13 +6,18 @@
 // both of which arrive through the event loop (Qt runs on the GLib main loop).
 #pragma once
 
+#include <QByteArrayView>
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "Shell.h"
 
 class QWidget;
 
@@ -34,6 +39,12 @@ QString ApplicationTitle(std::string_view program_path);
 
 // Where the program's resources hold MAINICON (app/icon/MAINICON.qrc).
 inline constexpr const char* kMainIconResource = ":/icons/MAINICON";
+
+// The image of an icon file that holds one 16-colour image (4 bits a pixel, uncompressed,
+// with its 1-bit transparency mask), as ARGB32: palette colours opaque, masked pixels 0.
+// Nothing for any other file (another depth, several images, PNG inside, cut short):
+//   MAINICON.ico (766 bytes, 32x32) -> a 32x32 image; its first 765 bytes -> nothing
+std::optional<QImage> DecodeSixteenColourIcon(QByteArrayView data);
 
 // MAINICON loaded at the desktop's large-icon size (QStyle::PM_LargeIconSize; the 32x32 image
 // is scaled, nearest neighbour, when that size differs). When it cannot be loaded: the
@@ -58,9 +69,12 @@ void ApplyStartRequest(QWidget& window, int show_command);
 // one byte in UTF-8, else "."). "C", "POSIX" and unknown names give ".".
 char DecimalSeparatorOfLocaleName(const std::string& name);
 
+// The session's desktop: DesktopOf(XDG_CURRENT_DESKTOP).
+Desktop SessionDesktop();
+
 // The desktop's current number locale setting: GNOME's "region" of org.gnome.system.locale
 // (when that schema is installed) or KDE's LC_NUMERIC in plasma-localerc, whichever belongs to
-// the session's desktop (XDG_CURRENT_DESKTOP); empty when the desktop sets none.
+// the session's desktop (SessionDesktop()); empty on any other desktop and when it sets none.
 std::string DesktopNumberLocaleSetting();
 
 // Derives the decimal separator from the locale the user chose (NumericLocaleName over the

@@ -1,14 +1,90 @@
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QStyle>
 
+#include <cstdint>
+
 #include "DesktopShell.h"
 
+namespace {
+
+std::uint32_t Little(QByteArrayView data, qsizetype at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(data[at + i]);
+  return value;
+}
+
+}  // namespace
+
+std::optional<QImage> DecodeSixteenColourIcon(QByteArrayView data) {
+  // The icon directory: reserved 0, type 1 (icon), one image.
+  constexpr qsizetype kDirectory = 6;
+  constexpr qsizetype kEntry = 16;
+  if (data.size() < kDirectory + kEntry) return std::nullopt;
+  if (Little(data, 0, 2) != 0 || Little(data, 2, 2) != 1 || Little(data, 4, 2) != 1) return std::nullopt;
+  const int entry_width = Little(data, 6, 1) == 0 ? 256 : static_cast<int>(Little(data, 6, 1));
+  const int entry_height = Little(data, 7, 1) == 0 ? 256 : static_cast<int>(Little(data, 7, 1));
+  const std::uint32_t length = Little(data, 14, 4);
+  const std::uint32_t offset = Little(data, 18, 4);
+  if (offset > static_cast<std::uint64_t>(data.size()) ||
+      length > static_cast<std::uint64_t>(data.size()) - offset)
+    return std::nullopt;
+  const QByteArrayView image = data.sliced(offset, length);
+
+  // The bitmap: a 40-byte header, height counted twice (colours, then the mask), one plane,
+  // 4 bits a pixel, uncompressed, a palette of 16.
+  constexpr qsizetype kHeader = 40;
+  constexpr int kColours = 16;
+  if (image.size() < kHeader || Little(image, 0, 4) != kHeader) return std::nullopt;
+  const int width = static_cast<std::int32_t>(Little(image, 4, 4));
+  const int double_height = static_cast<std::int32_t>(Little(image, 8, 4));
+  if (width != entry_width || double_height != 2 * entry_height) return std::nullopt;
+  if (Little(image, 12, 2) != 1 || Little(image, 14, 2) != 4 || Little(image, 16, 4) != 0) return std::nullopt;
+  const std::uint32_t colours_used = Little(image, 32, 4);
+  if (colours_used != 0 && colours_used != kColours) return std::nullopt;
+  const int height = entry_height;
+  const qsizetype colour_stride = (width * 4 + 31) / 32 * 4;  // rows padded to 4 bytes
+  const qsizetype mask_stride = (width + 31) / 32 * 4;
+  const qsizetype palette_at = kHeader;
+  const qsizetype colours_at = palette_at + kColours * 4;
+  const qsizetype mask_at = colours_at + colour_stride * height;
+  if (image.size() < mask_at + mask_stride * height) return std::nullopt;
+
+  QRgb palette[kColours];
+  for (int i = 0; i < kColours; ++i) {
+    const qsizetype at = palette_at + 4 * i;  // blue, green, red, unused
+    palette[i] = qRgb(static_cast<std::uint8_t>(image[at + 2]), static_cast<std::uint8_t>(image[at + 1]),
+                      static_cast<std::uint8_t>(image[at]));
+  }
+  QImage result(width, height, QImage::Format_ARGB32);
+  if (result.isNull()) return std::nullopt;
+  for (int y = 0; y < height; ++y) {
+    const int row = height - 1 - y;  // stored bottom-up
+    auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const auto pair = static_cast<std::uint8_t>(image[colours_at + row * colour_stride + x / 2]);
+      const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0F;
+      const auto bits = static_cast<std::uint8_t>(image[mask_at + row * mask_stride + x / 8]);
+      const bool clear = (bits >> (7 - x % 8) & 1) != 0;
+      line[x] = clear ? 0 : palette[index];
+    }
+  }
+  return result;
+}
+
 QIcon LoadMainIcon(const QString& resource) {
-  QImageReader reader(resource);
-  const QImage image = reader.read();
+  // MAINICON itself is decoded here; anything else goes to Qt's readers. (Qt reads icon files
+  // through a plugin, and opening it would cost the start-up more than all of its own work.)
+  QImage image;
+  QFile file(resource);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray data = file.read(64 * 1024);
+    if (std::optional<QImage> decoded = DecodeSixteenColourIcon(data)) image = std::move(*decoded);
+  }
+  if (image.isNull()) image = QImageReader(resource).read();
   if (image.isNull()) {
     // The desktop's default application icon; without one in the theme the null icon leaves
     // the window without an icon of its own, and the window manager draws its default.

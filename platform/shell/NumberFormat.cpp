@@ -1,5 +1,8 @@
 // The decimal separator that follows the desktop's regional format.
 //
+// GIO is loaded only where it is needed, on a desktop that keeps GNOME's regional format: it
+// brings seven libraries and two threads, which every other start-up would pay for nothing.
+// Its headers give the types; the functions come from the library once it is opened.
 // GIO first: its headers use the word "signals", which Qt would otherwise define away.
 #include <gio/gio.h>
 
@@ -8,6 +11,7 @@
 #include <QLocale>
 #include <QSocketNotifier>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -26,29 +30,86 @@ namespace {
 constexpr const char* kGnomeSchema = "org.gnome.system.locale";
 constexpr const char* kGnomeKey = "region";
 
-// GNOME's locale settings, or null when the schema is not installed (or not as expected).
+// The functions of GIO (and of the GLib and GObject it depends on) that the program calls.
+struct GioFunctions {
+  decltype(&g_settings_schema_source_get_default) schema_source_get_default;
+  decltype(&g_settings_schema_source_lookup) schema_source_lookup;
+  decltype(&g_settings_schema_get_path) schema_get_path;
+  decltype(&g_settings_schema_has_key) schema_has_key;
+  decltype(&g_settings_schema_get_key) schema_get_key;
+  decltype(&g_settings_schema_key_get_value_type) schema_key_get_value_type;
+  decltype(&g_settings_schema_key_unref) schema_key_unref;
+  decltype(&g_settings_schema_unref) schema_unref;
+  decltype(&g_settings_new_full) settings_new_full;
+  decltype(&g_settings_get_string) settings_get_string;
+  decltype(&g_variant_type_equal) variant_type_equal;
+  decltype(&g_free) free;
+  decltype(&g_object_unref) object_unref;
+  decltype(&g_signal_connect_data) signal_connect_data;
+  decltype(&g_signal_handler_disconnect) signal_handler_disconnect;
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// GIO, opened on first use and kept for the rest of the process (a GLib type system cannot be
+// unloaded); null when the library is not installed or lacks a function.
+const GioFunctions* Gio() {
+  static const GioFunctions* const gio = []() -> const GioFunctions* {
+    void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static GioFunctions f;
+    const bool complete =
+        Resolve(library, "g_settings_schema_source_get_default", f.schema_source_get_default) &&
+        Resolve(library, "g_settings_schema_source_lookup", f.schema_source_lookup) &&
+        Resolve(library, "g_settings_schema_get_path", f.schema_get_path) &&
+        Resolve(library, "g_settings_schema_has_key", f.schema_has_key) &&
+        Resolve(library, "g_settings_schema_get_key", f.schema_get_key) &&
+        Resolve(library, "g_settings_schema_key_get_value_type", f.schema_key_get_value_type) &&
+        Resolve(library, "g_settings_schema_key_unref", f.schema_key_unref) &&
+        Resolve(library, "g_settings_schema_unref", f.schema_unref) &&
+        Resolve(library, "g_settings_new_full", f.settings_new_full) &&
+        Resolve(library, "g_settings_get_string", f.settings_get_string) &&
+        Resolve(library, "g_variant_type_equal", f.variant_type_equal) &&
+        Resolve(library, "g_free", f.free) &&
+        Resolve(library, "g_object_unref", f.object_unref) &&
+        Resolve(library, "g_signal_connect_data", f.signal_connect_data) &&
+        Resolve(library, "g_signal_handler_disconnect", f.signal_handler_disconnect);
+    return complete ? &f : nullptr;
+  }();
+  return gio;
+}
+
+// GNOME's locale settings, or null when GIO or the schema is not installed (or not as expected).
 // The schema is looked up first: g_settings_new on a missing schema aborts the process.
 GSettings* OpenGnomeLocaleSettings() {
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();  // not owned
+  const GioFunctions* gio = Gio();
+  if (gio == nullptr) return nullptr;
+  GSettingsSchemaSource* source = gio->schema_source_get_default();  // not owned
   if (source == nullptr) return nullptr;
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, kGnomeSchema, TRUE);
+  GSettingsSchema* schema = gio->schema_source_lookup(source, kGnomeSchema, TRUE);
   if (schema == nullptr) return nullptr;
   GSettings* settings = nullptr;
-  if (g_settings_schema_get_path(schema) != nullptr && g_settings_schema_has_key(schema, kGnomeKey)) {
-    GSettingsSchemaKey* key = g_settings_schema_get_key(schema, kGnomeKey);
-    if (g_variant_type_equal(g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_STRING)) {
-      settings = g_settings_new_full(schema, nullptr, nullptr);
+  if (gio->schema_get_path(schema) != nullptr && gio->schema_has_key(schema, kGnomeKey)) {
+    GSettingsSchemaKey* key = gio->schema_get_key(schema, kGnomeKey);
+    if (gio->variant_type_equal(gio->schema_key_get_value_type(key), G_VARIANT_TYPE_STRING)) {
+      settings = gio->settings_new_full(schema, nullptr, nullptr);
     }
-    g_settings_schema_key_unref(key);
+    gio->schema_key_unref(key);
   }
-  g_settings_schema_unref(schema);
+  gio->schema_unref(schema);
   return settings;
 }
 
+// Only called with settings from OpenGnomeLocaleSettings, so GIO is there.
 std::string GnomeRegion(GSettings* settings) {
-  gchar* region = g_settings_get_string(settings, kGnomeKey);
+  const GioFunctions* gio = Gio();
+  gchar* region = gio->settings_get_string(settings, kGnomeKey);
   std::string value = region != nullptr ? region : "";
-  g_free(region);
+  gio->free(region);
   return value;
 }
 
@@ -62,11 +123,6 @@ std::string KdeSetting(const std::string& path) {
   file.read(text.data(), static_cast<std::streamsize>(kLimit));
   text.resize(static_cast<std::size_t>(file.gcount()));
   return KdeNumericLocale(text);
-}
-
-Desktop SessionDesktop() {
-  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  return DesktopOf(desktop != nullptr ? desktop : "");
 }
 
 char SetSeparatorFor(const std::string& desktop_setting) {
@@ -83,6 +139,11 @@ bool LcAllSet() {
 
 }  // namespace
 
+Desktop SessionDesktop() {
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  return DesktopOf(desktop != nullptr ? desktop : "");
+}
+
 char DecimalSeparatorOfLocaleName(const std::string& name) {
   if (!name.empty()) {
     if (const std::optional<char> separator = DecimalSeparatorOfLocale(name)) return *separator;
@@ -92,12 +153,20 @@ char DecimalSeparatorOfLocaleName(const std::string& name) {
 }
 
 std::string DesktopNumberLocaleSetting() {
-  if (SessionDesktop() == Desktop::Kde) return KdeSetting(KdeLocaleFilePath());
-  GSettings* settings = OpenGnomeLocaleSettings();
-  if (settings == nullptr) return {};
-  std::string region = GnomeRegion(settings);
-  g_object_unref(settings);
-  return region;
+  switch (SessionDesktop()) {
+    case Desktop::Kde:
+      return KdeSetting(KdeLocaleFilePath());
+    case Desktop::Gnome:
+      if (GSettings* settings = OpenGnomeLocaleSettings()) {
+        std::string region = GnomeRegion(settings);
+        Gio()->object_unref(settings);
+        return region;
+      }
+      break;
+    case Desktop::Other:
+      break;
+  }
+  return {};
 }
 
 char ReadDesktopNumberSettings() {
@@ -118,8 +187,8 @@ struct DecimalSeparatorWatcher::Watches {
     delete inotify_notifier;
     if (inotify >= 0) close(inotify);
     if (gnome != nullptr) {
-      g_signal_handler_disconnect(gnome, gnome_handler);
-      g_object_unref(gnome);
+      Gio()->signal_handler_disconnect(gnome, gnome_handler);
+      Gio()->object_unref(gnome);
     }
   }
 
@@ -162,10 +231,10 @@ DecimalSeparatorWatcher::DecimalSeparatorWatcher(QObject* parent)
       const Handler on_changed = [](GSettings*, const gchar*, gpointer self) {
         static_cast<DecimalSeparatorWatcher*>(self)->OnSettingChanged();
       };
-      watches_->gnome_handler =
-          g_signal_connect(watches_->gnome, "changed::region", G_CALLBACK(on_changed), this);
+      watches_->gnome_handler = Gio()->signal_connect_data(
+          watches_->gnome, "changed::region", G_CALLBACK(on_changed), this, nullptr, GConnectFlags{});
     }
-  } else {
+  } else if (SessionDesktop() == Desktop::Kde) {
     watches_->kde_path = KdeLocaleFilePath();
     const auto slash = watches_->kde_path.rfind('/');
     if (slash != std::string::npos) {
@@ -191,7 +260,13 @@ DecimalSeparatorWatcher::DecimalSeparatorWatcher(QObject* parent)
   }
   // Once now, after the watches are in place, so that no change falls between the start-up
   // reading and the watch. (GSettings also reports changes of a key only once it was read.)
-  SetSeparatorFor(watches_->Setting());
+  // Without a watch (GNOME's store under an event loop that is not GLib's) the store is still
+  // read once.
+  if (watches_->gnome != nullptr) {
+    SetSeparatorFor(GnomeRegion(watches_->gnome));
+  } else {
+    ReadDesktopNumberSettings();
+  }
 }
 
 DecimalSeparatorWatcher::~DecimalSeparatorWatcher() = default;

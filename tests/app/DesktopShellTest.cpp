@@ -64,7 +64,9 @@ class DesktopShellTest : public QObject {
 
   void iconFileIsWhatItClaims();
   void iconReadsAsTheArt();
+  void decodeSixteenColourIcon();
   void loadMainIcon();
+  void loadMainIconReadsOtherIconsThroughQt();
   void loadMainIconFallsBackToTheThemeDefault();
   void loadMainIconWithoutThemeIsNull();
 
@@ -190,6 +192,58 @@ void DesktopShellTest::iconReadsAsTheArt() {
   }
   QVERIFY(clear_pixels > 0);   // the corners and the margins
   QVERIFY(clear_pixels < 300);  // the ammeter fills most of the square
+}
+
+void DesktopShellTest::decodeSixteenColourIcon() {
+  QFile file(QString::fromLatin1(kMainIconResource));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray ico = file.readAll();
+
+  // Qt's own reader of icon files is the reference.
+  const std::optional<QImage> decoded = DecodeSixteenColourIcon(ico);
+  QVERIFY(decoded.has_value());
+  QCOMPARE(decoded->format(), QImage::Format_ARGB32);
+  QCOMPARE(*decoded, QImage(QString::fromLatin1(kMainIconResource)).convertToFormat(QImage::Format_ARGB32));
+
+  // Cut anywhere: nothing, and nothing read beyond the end (the sanitizer build watches).
+  for (qsizetype length = 0; length < ico.size(); ++length)
+    QVERIFY2(!DecodeSixteenColourIcon(QByteArrayView(ico).first(length)), qPrintable(QString::number(length)));
+
+  // One field changed: not the kind of file this reader knows.
+  const struct {
+    const char* what;
+    int at;
+    quint8 value;
+  } changes[] = {
+      {"a cursor, not an icon", 2, 2},     {"two images", 4, 2},
+      {"directory width", 6, 16},          {"image beyond the end", 21, 1},
+      {"header size", 22, 12},             {"bitmap width", 26, 31},
+      {"height not doubled", 30, 32},      {"two planes", 34, 2},
+      {"8 bits a pixel", 36, 8},           {"compressed", 38, 2},
+      {"two colours in the palette", 54, 2},
+  };
+  for (const auto& change : changes) {
+    QByteArray changed = ico;
+    changed[change.at] = static_cast<char>(change.value);
+    QVERIFY2(!DecodeSixteenColourIcon(changed), change.what);
+  }
+}
+
+void DesktopShellTest::loadMainIconReadsOtherIconsThroughQt() {
+  // An icon of another kind (Qt writes 32 bits a pixel) still loads, through Qt's reader.
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("other.ico"));
+  QImage other(32, 32, QImage::Format_ARGB32);
+  other.fill(Qt::green);
+  if (!other.save(path, "ICO")) QSKIP("Qt's icon plugin is not installed");
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(!DecodeSixteenColourIcon(file.readAll()));
+  const QIcon icon = LoadMainIcon(path);
+  QVERIFY(!icon.isNull());
+  QVERIFY(icon.name().isEmpty());  // not the theme's default
+  QCOMPARE(icon.pixmap(32, 32).toImage().pixel(16, 16), QColor(Qt::green).rgb());
 }
 
 void DesktopShellTest::loadMainIcon() {

@@ -254,15 +254,32 @@ TEST(NumericLocaleName, LcAllThenDesktopThenLcNumericThenLang) {
   EXPECT_EQ(NumericLocaleName({"", "", ""}, "de_AT.UTF-8"), "de_AT.UTF-8");
 }
 
-TEST(DesktopOf, KdeOnlyWhenListed) {
-  EXPECT_EQ(DesktopOf("KDE"), Desktop::Kde);
-  EXPECT_EQ(DesktopOf("X-Custom:KDE"), Desktop::Kde);
-  EXPECT_EQ(DesktopOf("KDE:Plasma"), Desktop::Kde);
-  EXPECT_EQ(DesktopOf("GNOME"), Desktop::Gnome);
-  EXPECT_EQ(DesktopOf("ubuntu:GNOME"), Desktop::Gnome);
-  EXPECT_EQ(DesktopOf("XFCE"), Desktop::Gnome);
-  EXPECT_EQ(DesktopOf("KDEX:XKDE"), Desktop::Gnome);
-  EXPECT_EQ(DesktopOf(""), Desktop::Gnome);
+TEST(DesktopOf, WholeEntriesAndTheFirstKnownOneDecides) {
+  const struct {
+    const char* list;
+    Desktop desktop;
+  } cases[] = {
+      {"KDE", Desktop::Kde},
+      {"X-Custom:KDE", Desktop::Kde},
+      {"KDE:Plasma", Desktop::Kde},
+      {"GNOME", Desktop::Gnome},
+      {"ubuntu:GNOME", Desktop::Gnome},
+      {"GNOME-Flashback:GNOME", Desktop::Gnome},
+      {"GNOME-Classic:GNOME", Desktop::Gnome},
+      {"Unity", Desktop::Gnome},
+      {"Budgie:GNOME", Desktop::Gnome},
+      {"KDE:GNOME", Desktop::Kde},
+      {"GNOME:KDE", Desktop::Gnome},
+      {"XFCE", Desktop::Other},
+      {"X-Cinnamon", Desktop::Other},
+      {"LXQt", Desktop::Other},
+      {"KDEX:XKDE", Desktop::Other},
+      {"gnome", Desktop::Other},
+      {"GNOMEX", Desktop::Other},
+      {":", Desktop::Other},
+      {"", Desktop::Other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DesktopOf(c.list), c.desktop) << '"' << c.list << '"';
 }
 
 struct KdeCase {

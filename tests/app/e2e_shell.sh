@@ -72,23 +72,27 @@ echo "desktop: _NET_WM_NAME \"Vuzurivov\", _NET_WM_ICON 32x32, _NET_WM_ICON_NAME
 # measured and shown too.
 xdotool mousemove $((X0 + 200)) $((Y0 + 290))
 xdotool windowfocus --sync "$window"
-cpu() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
+# Processor time in nanoseconds, exact (the scheduler's own account; /proc/PID/stat counts
+# whole clock ticks, charged to whatever runs when the tick falls, so one short wake-up can
+# show as 10 ms).
+cpu() { cat /proc/"$app_pid"/task/*/schedstat | awk '{n += $1} END {printf "%d\n", n}'; }
 wakeups() { cat /proc/"$app_pid"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}'; }
-measure() {  # where : 10 s of idle; sets ticks and woke
+measure() {  # where : 10 s of idle; sets ns and woke
   sleep 1
   local cpu0 wake0
   cpu0=$(cpu); wake0=$(wakeups)
   sleep 10
-  ticks=$(($(cpu) - cpu0)); woke=$(($(wakeups) - wake0))
-  echo "idle 10 s, $1: $ticks clock ticks of processor time (1/$(getconf CLK_TCK) s), $woke context switches over $(ls /proc/$app_pid/task | wc -l) threads"
+  ns=$(($(cpu) - cpu0)); woke=$(($(wakeups) - wake0))
+  echo "idle 10 s, $1: $((ns / 1000)) µs of processor time, $woke context switches over $(ls /proc/$app_pid/task | wc -l) threads"
 }
 xdotool key Tab
 measure "focus on the connection choice"
-[ "$ticks" = 0 ] || fail "the program took $ticks clock ticks while idle"
+# At most two wake-ups (the X server may send one), each a few microseconds.
 [ "$woke" -le 2 ] || fail "the program woke $woke times while idle"
+[ "$ns" -le 1000000 ] || fail "the program took $((ns / 1000)) µs of processor time while idle"
 xdotool key shift+Tab
 measure "caret blinking in U"
-[ "$ticks" -le 5 ] || fail "the program took $ticks clock ticks while idle with the caret in U"
+[ "$ns" -le 50000000 ] || fail "the program took $((ns / 1000)) µs of processor time while idle with the caret in U"
 
 # --- The error box: U holds a text that is not a number.
 xdotool type --delay 30 x
