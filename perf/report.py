@@ -42,7 +42,8 @@ def main():
             if len(parts) == 4:
                 data[(parts[0], parts[1], parts[2])].append(float(parts[3]))
 
-    platforms = [("offscreen", "offscreen"), ("xvfb", "Xvfb")]
+    platforms = [("offscreen", "offscreen"), ("xvfb", "Xvfb"),
+                 ("offscreen+gnome", "offscreen, GNOME desktop"), ("xvfb+gnome", "Xvfb, GNOME desktop")]
     rows = [
         ("first_frame_ms", "Start-up to the first painted frame, ms", 1, "≤ 1.1× baseline"),
         ("first_frame_minstr", "Instructions to the first frame, millions (callgrind, one run)", 1, "≤ 1.1× baseline"),

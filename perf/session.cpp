@@ -5,7 +5,8 @@
 // reaches the application object, whose error box is dismissed with Enter from a timer once
 // it is up. After every command the session checks the five captions against what
 // CalculateCurrent gives for the same texts, that a box came exactly when the calculation
-// failed and showed the failure's text, and that the focus came back to the entry.
+// failed and showed the failure's text, and that the focus came back to the entry (within a
+// second; how many times it was not there at once, and the longest wait, are printed).
 //
 //   vuz_perf_session mixed N       N commands: results, zero inputs and every failure kind
 //   vuz_perf_session failures N    N failed commands in a row
@@ -207,9 +208,22 @@ class Session {
     } else {
       ++results_;
     }
+    // The window is activated again when the box goes; on X11 the activation is a request to
+    // the server, whose answer (FocusIn) may come a moment later. A second is the limit; how
+    // long it took is kept.
+    const auto focus_back = [&] {
+      return Form1->ScrollArea()->isActiveWindow() && QApplication::focusWidget() == focus;
+    };
+    if (!focus_back()) {
+      const Clock::time_point waiting = Clock::now();
+      [[maybe_unused]] const bool back = QTest::qWaitFor(focus_back, 1000);  // judged below
+      ++late_focus_;
+      focus_wait_max_ms_ = std::max(focus_wait_max_ms_, MillisecondsSince(waiting));
+    }
     if (QApplication::focusWidget() != focus)
-      Fault(number, "the focus did not come back to the control that had it");
-    if (!Form1->ScrollArea()->isActiveWindow()) Fault(number, "the window is not active afterwards");
+      Fault(number, "the focus did not come back to the control that had it within a second");
+    if (!Form1->ScrollArea()->isActiveWindow())
+      Fault(number, "the window is not active again within a second");
     return box;
   }
 
@@ -220,6 +234,7 @@ class Session {
                 "EOverflow=%ld\n",
                 results_, zero_inputs_, failures_by_class_[0], failures_by_class_[1],
                 failures_by_class_[2], failures_by_class_[3]);
+    std::printf("focus_back_late=%ld focus_wait_max_ms=%.1f\n", late_focus_, focus_wait_max_ms_);
   }
 
  private:
@@ -232,6 +247,8 @@ class Session {
   std::string captions_[5];
   long results_ = 0, zero_inputs_ = 0;
   long failures_by_class_[4] = {0, 0, 0, 0};
+  long late_focus_ = 0;  // commands after which the focus was not back at once
+  double focus_wait_max_ms_ = 0;
 };
 
 // Commands of every kind; the results vary with the command's number.

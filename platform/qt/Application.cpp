@@ -113,13 +113,23 @@ class FailureBox : public QMessageBox {
  public:
   FailureBox(Icon icon, const QString& caption, const QString& text, QWidget* owner,
              QScreen* centre_on)
-      : QMessageBox(icon, caption, ShownText(text), QMessageBox::Ok, owner), centre_on_(centre_on) {
+      : QMessageBox(icon, caption, QString(), QMessageBox::Ok, owner) {
     // A failure's message is shown as it is: "<b>" typed into an entry stays "<b>".
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
+    Show(icon, caption, text, centre_on);
+  }
+
+  // Sets what the box says, for its next exec().
+  void Show(Icon icon, const QString& caption, const QString& text, QScreen* centre_on) {
+    setIcon(icon);
+    setWindowTitle(caption);
+    const QString shown = ShownText(text);
+    setText(shown);
     // A message too long to lay out at once (an entry of a million characters, say) shows its
     // beginning and its end; the whole message stays readable and copyable under the details.
-    if (ShownText(text).size() != text.size()) setDetailedText(text);
+    setDetailedText(shown.size() != text.size() ? text : QString());
+    centre_on_ = centre_on;
   }
 
   // Messages up to this many characters are shown whole in the box.
@@ -159,7 +169,11 @@ class FailureBox : public QMessageBox {
 void RunFailureBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
                    bool owned) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  const QPointer<QWidget> active = QApplication::activeWindow();
+  QPointer<QWidget> active = QApplication::activeWindow();
+  // The box of the previous failure, hidden, may still count as active until the window system
+  // has moved the activation back to its owner: the owner is meant.
+  if (active != nullptr && !active->isVisible() && dynamic_cast<FailureBox*>(active.data()) != nullptr)
+    active = active->parentWidget() != nullptr ? active->parentWidget()->window() : nullptr;
   QWidget* owner = nullptr;
   QScreen* screen = nullptr;
   if (owned) {
@@ -171,9 +185,23 @@ void RunFailureBox(QMessageBox::Icon icon, const QString& caption, const QString
     screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   }
   try {
-    const QPointer<FailureBox> box = new FailureBox(icon, caption, text, owner, screen);
+    // The error box of the main window is made once and shown again for every failure: each
+    // new box would add its own entries to the style's pixmap cache (its palette is new),
+    // about 2 kB a box under X11 until the cache is full.
+    static QPointer<FailureBox> kept;
+    QPointer<FailureBox> box;
+    if (owned && kept != nullptr && kept->parentWidget() == owner && !kept->isVisible()) {
+      box = kept;
+      box->Show(icon, caption, text, screen);
+    } else {
+      box = new FailureBox(icon, caption, text, owner, screen);
+      if (owned && owner != nullptr && (kept == nullptr || !kept->isVisible())) {
+        delete kept.data();
+        kept = box;
+      }
+    }
     box->exec();
-    delete box.data();  // null when its owner went away meanwhile
+    if (box != kept) delete box.data();  // null when its owner went away meanwhile
   } catch (...) {
     std::fputs("vuzurivov: the failure box could not be shown\n", stderr);
   }
