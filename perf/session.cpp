@@ -95,6 +95,7 @@ class BoxDismisser {
     start_ = start;
     seen_ = BoxSeen();
     in_command_ = true;
+    ++generation_;  // a look still pending from an earlier command stops
     Schedule(0);
   }
   // The command has returned; a box that came now was not dismissed inside it.
@@ -105,7 +106,14 @@ class BoxDismisser {
 
  private:
   void Schedule(int ms) {
-    QTimer::singleShot(ms, [this] { Look(); });
+    QTimer::singleShot(ms, [this, generation = generation_] {
+      // One look at a time: a look runs an event loop while it waits for the box to show, and
+      // a second one inside it would keep the first from ever seeing its box painted.
+      if (generation != generation_ || looking_) return;
+      looking_ = true;
+      Look();
+      looking_ = false;
+    });
   }
 
   void Look() {
@@ -145,6 +153,8 @@ class BoxDismisser {
   Clock::time_point start_;
   BoxSeen seen_;
   bool in_command_ = false;
+  bool looking_ = false;
+  unsigned generation_ = 0;
 };
 
 class Session {

@@ -132,6 +132,9 @@ class FailureBox : public QMessageBox {
     centre_on_ = centre_on;
   }
 
+  // Gives back the native window; the next show makes a new one.
+  void ReleaseWindow() { destroy(true, true); }
+
   // Messages up to this many characters are shown whole in the box.
   static constexpr qsizetype kWholeMessageLimit = 1000;
 
@@ -187,7 +190,9 @@ void RunFailureBox(QMessageBox::Icon icon, const QString& caption, const QString
   try {
     // The error box of the main window is made once and shown again for every failure: each
     // new box would add its own entries to the style's pixmap cache (its palette is new),
-    // about 2 kB a box under X11 until the cache is full.
+    // about 2 kB a box under X11 until the cache is full. Its native window, though, is made
+    // anew each time (ReleaseWindow): Qt 6.4 keeps about 90 bytes for every activation of a
+    // window for as long as the window lives.
     static QPointer<FailureBox> kept;
     QPointer<FailureBox> box;
     if (owned && kept != nullptr && kept->parentWidget() == owner && !kept->isVisible()) {
@@ -201,7 +206,11 @@ void RunFailureBox(QMessageBox::Icon icon, const QString& caption, const QString
       }
     }
     box->exec();
-    if (box != kept) delete box.data();  // null when its owner went away meanwhile
+    if (box != kept) {
+      delete box.data();  // null when its owner went away meanwhile
+    } else if (box != nullptr) {
+      box->ReleaseWindow();
+    }
   } catch (...) {
     std::fputs("vuzurivov: the failure box could not be shown\n", stderr);
   }
