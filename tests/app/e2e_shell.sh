@@ -101,16 +101,20 @@ xdotool type --delay 30 3
 xdotool key --delay 30 Tab Tab
 xdotool type --delay 30 6
 xdotool key Return
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calc$' | head -n1) || fail "no error box captioned Calc"
-[ "$(property "$box" _NET_WM_NAME)" = '"Calc"' ] || fail "the box's _NET_WM_NAME is $(property "$box" _NET_WM_NAME)"
-property "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
-[ "$(printf '%d' "$(property "$box" WM_TRANSIENT_FOR | awk '{print $NF}')")" = "$window" ] ||
-  fail "the box is not transient for the main window"
-read -r bx by bw bh < <(xwininfo -id "$box" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
-                       /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}')
-cx=$((bx + bw / 2)); cy=$((by + bh / 2))
-[ $((cx > 637 && cx < 643 && cy > 509 && cy < 515)) = 1 ] || fail "the box's centre is at $cx,$cy, not the screen's"
-echo "error box: caption \"Calc\", modal, transient for the main window, centred at $cx,$cy"
+# check_box WHICH: the box that is up says what the desktop must know of it; sets $box.
+check_box() {
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calc$' | head -n1) || fail "no $1 error box captioned Calc"
+  [ "$(property "$box" _NET_WM_NAME)" = '"Calc"' ] || fail "the $1 box's _NET_WM_NAME is $(property "$box" _NET_WM_NAME)"
+  property "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the $1 box is not modal"
+  [ "$(printf '%d' "$(property "$box" WM_TRANSIENT_FOR | awk '{print $NF}')")" = "$window" ] ||
+    fail "the $1 box is not transient for the main window"
+  read -r bx by bw bh < <(xwininfo -id "$box" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+                         /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}')
+  cx=$((bx + bw / 2)); cy=$((by + bh / 2))
+  [ $((cx > 637 && cx < 643 && cy > 509 && cy < 515)) = 1 ] || fail "the $1 box's centre is at $cx,$cy, not the screen's"
+  echo "$1 error box: caption \"Calc\", modal, transient for the main window, centred at $cx,$cy"
+}
+check_box first
 # A click on "считать" and typing into the window do nothing while the box is up.
 xdotool mousemove $((X0 + 640)) $((Y0 + 220)) click 1
 xdotool windowfocus "$window" 2>/dev/null || true
@@ -125,7 +129,8 @@ for _ in $(seq 50); do xdotool search --onlyvisible --name '^Calc$' >/dev/null 2
 xdotool search --onlyvisible --name '^Calc$' >/dev/null 2>&1 && fail "Escape did not dismiss the box"
 sleep 0.2
 xdotool key Return
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calc$' | head -n1) || fail "Enter after the box did not run считать"
+timeout 10 xdotool search --sync --onlyvisible --name '^Calc$' >/dev/null 2>&1 || fail "Enter after the box did not run считать"
+check_box second
 xdotool windowfocus --sync "$box"
 xdotool key Return
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Calc$' >/dev/null 2>&1 || break; sleep 0.1; done
