@@ -37,10 +37,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ -n $(field Section) && -n $(field Priority) ]] || fail "Section or Priority is missing"
 [[ $(field Maintainer) == *'<'*@*'>' ]] || fail "Maintainer '$(field Maintainer)' has no address"
 
-# Run-time dependencies: the linked Qt libraries (found by dpkg-shlibdeps), and what Qt loads at run
-# time, which no linker sees: the platform plugins and the font.
+# Run-time dependencies: the linked Qt libraries (found by dpkg-shlibdeps), and what is loaded at run
+# time, which no linker sees: the platform plugins, GIO and the font.
 depends=$(field Depends)
-for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra; do
+for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins libglib2.0-0 fonts-dejavu-core fonts-dejavu-extra; do
   [[ ", $depends," == *", $pkg"[\ ,]* ]] || fail "Depends lacks $pkg: $depends"
 done
 
