@@ -194,22 +194,20 @@ void RunFailureBox(QMessageBox::Icon icon, const QString& caption, const QString
     // anew each time (ReleaseWindow): Qt 6.4 keeps about 90 bytes for every activation of a
     // window for as long as the window lives.
     static QPointer<FailureBox> kept;
-    QPointer<FailureBox> box;
-    if (owned && kept != nullptr && kept->parentWidget() == owner && !kept->isVisible()) {
-      box = kept;
-      box->Show(icon, caption, text, screen);
-    } else {
-      box = new FailureBox(icon, caption, text, owner, screen);
-      if (owned && owner != nullptr && (kept == nullptr || !kept->isVisible())) {
+    const bool nested = kept != nullptr && kept->isVisible();  // a failure while the box is up
+    if (owned && owner != nullptr && !nested) {
+      if (kept != nullptr && kept->parentWidget() == owner) {
+        kept->Show(icon, caption, text, screen);
+      } else {
         delete kept.data();
-        kept = box;
+        kept = new FailureBox(icon, caption, text, owner, screen);
       }
-    }
-    box->exec();
-    if (box != kept) {
+      kept->exec();
+      if (kept != nullptr) kept->ReleaseWindow();  // null when its owner went away meanwhile
+    } else {
+      const QPointer<FailureBox> box = new FailureBox(icon, caption, text, owner, screen);
+      box->exec();
       delete box.data();  // null when its owner went away meanwhile
-    } else if (box != nullptr) {
-      box->ReleaseWindow();
     }
   } catch (...) {
     std::fputs("vuzurivov: the failure box could not be shown\n", stderr);
