@@ -182,6 +182,32 @@ int TakeStartRequest(int& argc, char** argv) {
   return show_command;
 }
 
+TerminalRequest TerminalRequestOf(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") return TerminalRequest::Help;
+    if (argument == "--version") return TerminalRequest::Version;
+  }
+  return TerminalRequest::None;
+}
+
+std::string UsageText() {
+  return "Usage: vuzurivov [--show-command=N] [TOOLKIT-OPTION]...\n"
+         "Opens a window that works out the current through two resistors in series or in\n"
+         "parallel.\n"
+         "\n"
+         "  --show-command=N  how to show the window: 3 maximised, 7 minimised without\n"
+         "                    taking the focus, any other number normally\n"
+         "  -h, --help        print this help and exit\n"
+         "      --version     print the name and version and exit\n"
+         "\n"
+         "The options of the Qt toolkit (-platform NAME, -display DISPLAY, -style NAME, ...)\n"
+         "are passed on to it; the manual page vuzurivov(1) lists the common ones, and Qt's\n"
+         "documentation of QGuiApplication and QApplication tells them all.\n";
+}
+
+std::string VersionText() { return "vuzurivov " VUZ_VERSION "\n"; }
+
 StartWindowState StartWindowStateOf(int show_command) {
   switch (show_command) {
     case kShowMaximized:

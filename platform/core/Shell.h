@@ -90,6 +90,23 @@ int TakeStartRequest(int& argc, char** argv);
 // integer in 0..11, else kShowDefault.
 int ParseShowCommand(std::string_view value);
 
+// ---------------------------------------------------------------------------------------------
+// The terminal's conventions.
+//
+// `--help` (or `-h`) and `--version` are answered on standard output before anything of the
+// toolkit starts, so they need no display. Any other argument goes on as before.
+
+enum class TerminalRequest { None, Help, Version };
+
+// The first of --help, -h and --version among argv[1..argc-1]; None when there is none.
+TerminalRequest TerminalRequestOf(int argc, const char* const* argv);
+
+// What --help prints: the usage, the program's own options, and where the toolkit's are told.
+std::string UsageText();
+
+// What --version prints: "vuzurivov " and the version, one line.
+std::string VersionText();
+
 enum class StartWindowState { Normal, Maximized, MinimizedWithoutActivation };
 
 // What a show command does to the main window.

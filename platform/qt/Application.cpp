@@ -23,6 +23,7 @@
 
 #include "CaretBlink.h"
 #include "DesktopShell.h"
+#include "NoDisplay.h"
 #include "Shell.h"
 #include "SysUtils.h"
 
@@ -268,7 +269,7 @@ class SessionEndWatcher {
 TApplication::TApplication(int& argc, char** argv)
     : TComponent(nullptr),
       session_end_(std::make_unique<SessionEndWatcher>()),
-      qt_(std::make_unique<QApplication>(argc, argv)) {
+      qt_(OpenDisplay(argc, argv)) {
   // The main form ends the program when it is closed (TForm::CloseRequested), not the last
   // window that happens to close.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -278,7 +279,13 @@ TApplication::TApplication(int& argc, char** argv)
                .toStdString();
   // The class of WM_CLASS; the display name stays unset, since Qt would append it to the
   // caption of every window.
-  if (!title_.empty()) QCoreApplication::setApplicationName(FromUtf8(title_));
+  // An empty title leaves it empty, so that an error box, captioned with the title, has no
+  // caption rather than the program file's name.
+  if (!title_.empty()) {
+    QCoreApplication::setApplicationName(FromUtf8(title_));
+  } else {
+    ClearApplicationName(argv);
+  }
   QApplication::setWindowIcon(LoadMainIcon());
   if (SessionDesktop() == Desktop::Gnome) {
     // GNOME's store is read through GIO, whose loading costs more than the rest of the start
@@ -383,6 +390,16 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 
 void StartProgram(int& argc, char** argv, const std::function<void()>& program_block) {
   g_start_request = TakeStartRequest(argc, argv);
+  switch (TerminalRequestOf(argc, argv)) {
+    case TerminalRequest::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      Halt(0);
+    case TerminalRequest::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      Halt(0);
+    case TerminalRequest::None:
+      break;
+  }
   ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
   try {
     new TApplication(argc, argv);  // reached through Application; the halt destroys it

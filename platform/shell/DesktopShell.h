@@ -34,6 +34,12 @@ class QWidget;
 // "/usr/bin/CALC.EXE" -> "Calc", "/opt/x/.hidden" -> "".
 QString ApplicationTitle(std::string_view program_path);
 
+// Makes QCoreApplication::applicationName() empty. The toolkit captions a window whose caption
+// is empty with that name, which is by default the program file's name (".hidden" for the
+// program file ".hidden", whose title is empty); with the name empty, the caption stays empty.
+// `argv` is the array the QApplication was made with (its argv[0] is restored).
+void ClearApplicationName(char** argv);
+
 // ---------------------------------------------------------------------------------------------
 // The icon.
 

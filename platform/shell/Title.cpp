@@ -1,5 +1,7 @@
 #include "DesktopShell.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The first `limit` code points of `text`.
@@ -25,4 +27,15 @@ QString ApplicationTitle(std::string_view program_path) {
   if (name.isEmpty()) return name;
   const qsizetype first = FirstCodePoints(name, 1).size();
   return name.left(first) + name.mid(first).toLower();
+}
+
+void ClearApplicationName(char** argv) {
+  // Setting an empty name sets the default again, the file name of the QApplication's
+  // argv[0], which it reads from the array it was given: for that moment, an empty one.
+  if (argv == nullptr || argv[0] == nullptr) return;  // no argv[0]: the name is empty already
+  char* const program = argv[0];
+  char nothing[] = "";
+  argv[0] = nothing;
+  QCoreApplication::setApplicationName(QString());
+  argv[0] = program;
 }
