@@ -201,9 +201,9 @@ std::string UsageText() {
          "  -h, --help        print this help and exit\n"
          "      --version     print the name and version and exit\n"
          "\n"
-         "The options of the Qt toolkit (-platform NAME, -display DISPLAY, -style NAME, ...)\n"
-         "are passed on to it; the manual page vuzurivov(1) lists the common ones, and Qt's\n"
-         "documentation of QGuiApplication and QApplication tells them all.\n";
+         "The Qt toolkit's own options (-platform NAME, -display DISPLAY, -style NAME,\n"
+         "...) are passed on to it: the manual page vuzurivov(1) lists the common ones,\n"
+         "and Qt's documentation of QGuiApplication and QApplication tells them all.\n";
 }
 
 std::string VersionText() { return "vuzurivov " VUZ_VERSION "\n"; }

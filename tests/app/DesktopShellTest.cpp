@@ -8,6 +8,7 @@
 #include <QStyleHints>
 #include <QImage>
 #include <QStyle>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +18,7 @@
 
 #include "CaretBlink.h"
 #include "DesktopShell.h"
+#include "NoDisplay.h"
 #include "Shell.h"
 
 namespace {
@@ -78,6 +80,10 @@ class DesktopShellTest : public QObject {
   void separatorOfLocaleName();
 
   void caretStopsBlinkingWhenIdle();
+
+  void noDisplay_data();
+  void noDisplay();
+  void displayRequestFromProcess();
 };
 
 void DesktopShellTest::title_data() {
@@ -411,6 +417,109 @@ void DesktopShellTest::caretStopsBlinkingWhenIdle() {
   }
   // Gone, it leaves the desktop's flash time as it found it.
   QCOMPARE(hints->cursorFlashTime(), desktop_flash_time);
+}
+
+void DesktopShellTest::noDisplay_data() {
+  QTest::addColumn<QString>("platforms");
+  QTest::addColumn<QString>("session");
+  QTest::addColumn<QString>("x11");
+  QTest::addColumn<QString>("wayland");
+  QTest::addColumn<bool>("waylandDefault");
+  QTest::addColumn<bool>("mayBeThere");
+  QTest::addColumn<QString>("message");
+
+  const QString session = "run this program in a graphical session";
+  QTest::newRow("nothing set") << "" << "" << "" << "" << false << false
+      << "cannot open display: DISPLAY is not set; " + session;
+  QTest::newRow("X11 session") << "" << "x11" << ":0" << "" << false << true
+      << "cannot open display: no X server accepts the connection at :0; check DISPLAY, or " + session;
+  QTest::newRow("Wayland session, no display") << "" << "wayland" << "" << "" << false << false
+      << "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set; " + session;
+  QTest::newRow("Wayland session, Wayland display") << "" << "wayland" << "" << "wayland-1" << false << true
+      << "cannot open display: DISPLAY is not set, and no Wayland compositor accepts the connection "
+         "at wayland-1; check WAYLAND_DISPLAY, or " + session;
+  // The default platform is X11's outside a Wayland session, whatever else is there.
+  QTest::newRow("only a Wayland display, no session") << "" << "" << "" << "wayland-1" << false << false
+      << "cannot open display: DISPLAY is not set; QT_QPA_PLATFORM=wayland runs it on the Wayland "
+         "display wayland-1";
+  QTest::newRow("Wayland asked, its default socket") << "wayland" << "" << "" << "" << true << true
+      << "cannot open display: no Wayland compositor accepts the connection at wayland-0; " + session;
+  QTest::newRow("Wayland asked, only X11 there") << "wayland" << "" << ":0" << "" << false << false
+      << "cannot open display: WAYLAND_DISPLAY is not set; QT_QPA_PLATFORM=xcb runs it on the X display :0";
+  QTest::newRow("list with options") << "wayland-egl:x=1;xcb" << "" << "" << "" << false << false
+      << "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set; " + session;
+  QTest::newRow("both named") << "xcb;wayland" << "" << ":5" << "w" << false << true
+      << "cannot open display: no X server accepts the connection at :5, and no Wayland compositor "
+         "accepts the connection at w; check DISPLAY and WAYLAND_DISPLAY, or " + session;
+  // Platforms that need no display server decide for themselves.
+  QTest::newRow("offscreen") << "offscreen" << "" << "" << "" << false << true << "";
+  QTest::newRow("offscreen after xcb") << "xcb;offscreen" << "" << "" << "" << false << true << "";
+  QTest::newRow("vnc with options") << "vnc:size=800x600" << "" << "" << "" << false << true << "";
+}
+
+void DesktopShellTest::noDisplay() {
+  QFETCH(QString, platforms);
+  QFETCH(QString, session);
+  QFETCH(QString, x11);
+  QFETCH(QString, wayland);
+  QFETCH(bool, waylandDefault);
+  QFETCH(bool, mayBeThere);
+  QFETCH(QString, message);
+  const DisplayRequest request{platforms.toStdString(), session.toStdString(), x11.toStdString(),
+                               wayland.toStdString(), waylandDefault};
+  QCOMPARE(DisplayMayBeThere(request), mayBeThere);
+  QCOMPARE(AsksOnlyForDisplays(request), !message.isEmpty());
+  if (!message.isEmpty()) QCOMPARE(QString::fromStdString(NoDisplayMessage(request)), message);
+}
+
+// The command line's -platform and -display (either spelling) come before the environment's
+// QT_QPA_PLATFORM and DISPLAY; Wayland's default socket is found in XDG_RUNTIME_DIR.
+void DesktopShellTest::displayRequestFromProcess() {
+  const QStringList names = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                             "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
+  QHash<QString, QByteArray> saved;
+  for (const QString& name : names) {
+    if (qEnvironmentVariableIsSet(qPrintable(name))) saved[name] = qgetenv(qPrintable(name));
+  }
+  const auto restore = qScopeGuard([&] {
+    for (const QString& name : names) {
+      if (saved.contains(name)) {
+        qputenv(qPrintable(name), saved[name]);
+      } else {
+        qunsetenv(qPrintable(name));
+      }
+    }
+  });
+  QTemporaryDir runtime;
+  QVERIFY(runtime.isValid());
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("DISPLAY", ":1");
+  qputenv("XDG_SESSION_TYPE", "x11");
+  qunsetenv("WAYLAND_DISPLAY");
+  qunsetenv("WAYLAND_SOCKET");
+
+  const char* const options[] = {"prog", "--platform", "wayland", "-display", ":7", "x"};
+  DisplayRequest request = DisplayRequest::FromProcess(6, options);
+  QCOMPARE(QString::fromStdString(request.platforms), QString("wayland"));
+  QCOMPARE(QString::fromStdString(request.x11_display), QString(":7"));
+  QCOMPARE(QString::fromStdString(request.session_type), QString("x11"));
+  QVERIFY(!request.wayland_default);
+  QVERIFY(!DisplayMayBeThere(request));
+
+  QFile socket(runtime.filePath("wayland-0"));
+  QVERIFY(socket.open(QIODevice::WriteOnly));
+  socket.close();
+  request = DisplayRequest::FromProcess(6, options);
+  QVERIFY(request.wayland_default);
+  QVERIFY(DisplayMayBeThere(request));
+
+  // Without options the environment decides; a value missing at the end is no value.
+  const char* const plain[] = {"prog", "-platform"};
+  request = DisplayRequest::FromProcess(2, plain);
+  QCOMPARE(QString::fromStdString(request.platforms), QString("xcb"));
+  QCOMPARE(QString::fromStdString(request.x11_display), QString(":1"));
+  QVERIFY(DisplayMayBeThere(request));
 }
 
 QTEST_MAIN(DesktopShellTest)

@@ -8,6 +8,8 @@
 //   box-wait  shows the error box of a failed command and waits there for the signal
 //   state     reports the main window's state after the start request
 //   fail      the main form's construction fails: the last-resort report, then exit code 1
+//   desktop   (under X11) reports what the X server holds of the main window and of the
+//             error box of a failed command: names, icon name, class
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -15,8 +17,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Application.h"
@@ -65,6 +70,41 @@ void ReportAndDismissBox() {
   QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 }
 
+// The X server's value of the text property `name` of `window` ("(none)" when it is not set;
+// WM_CLASS's two strings are shown as "instance" "class").
+QString XProperty(QWidget* window, const char* name) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return "(not on X11)";
+  xcb_connection_t* connection = x11->connection();
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  if (atom == nullptr) return "(no atom)";
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), atom->atom,
+                       XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+      nullptr);
+  std::free(atom);
+  QString value = "(none)";
+  if (reply != nullptr && reply->type != XCB_NONE) {
+    const QByteArray bytes(static_cast<const char*>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    value.clear();
+    for (const QByteArray& part : bytes.split('\0')) {
+      if (std::strcmp(name, "WM_CLASS") == 0 && part.isEmpty()) continue;
+      value += (value.isEmpty() ? "" : " ") + ("\"" + QString::fromUtf8(part) + "\"");
+    }
+  }
+  std::free(reply);
+  return value;
+}
+
+void ReportDesktop(const QString& what, QWidget* window) {
+  Say(QString("%1: name %2, icon name %3, class %4")
+          .arg(what, XProperty(window, "_NET_WM_NAME"), XProperty(window, "_NET_WM_ICON_NAME"),
+               XProperty(window, "WM_CLASS")));
+}
+
 // Reports every close event the main window gets (the close query and notification run from
 // it).
 class CloseSpy : public QObject {
@@ -102,6 +142,17 @@ void Act() {
     Form1->Edit1->SetText("x");
     Dispatch([] { Form1->Button1->Click(); });  // as a click runs it
     Say("the box was dismissed");
+  } else if (g_action == "desktop") {
+    ReportDesktop("main window", MainWindow());
+    QTimer::singleShot(0, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ReportDesktop("error box", box);
+        box->close();
+      }
+    });
+    Form1->Edit1->SetText("x");
+    Dispatch([] { Form1->Button1->Click(); });
+    Halt(0);
   } else if (g_action == "state") {
     // Give the window system time to activate the window, or to fail to.
     if (MainWindow()->isMinimized()) {

@@ -1,8 +1,10 @@
 // How the program ends and how it starts, by running its program block (ProgramChild) as a
 // child process: exit codes of "Выход", the close, the session's end and a failing start;
 // the halt destroying the window after the loop; the start request's window states.
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
@@ -150,6 +152,91 @@ class ProgramExitTest : public QObject {
     QVERIFY(!run.crashed);
     QCOMPARE(run.exit_code, 0);
     QVERIFY2(QRegularExpression(output).match(run.output).hasMatch(), qPrintable(run.output));
+  }
+
+  // The real program where no display is to be had: --help and --version answer on standard
+  // output without the toolkit; any other start says in one line what is missing, exit code 1,
+  // without the toolkit's messages or its abort. Each row starts from an environment without
+  // DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM and XDG_SESSION_TYPE, and an empty runtime folder.
+  void withoutDisplay_data() {
+    QTest::addColumn<QString>("program");  // "program" or "child" (ProgramChild, action "state")
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");  // NAME=VALUE
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // a pattern over standard output
+    QTest::addColumn<QString>("errors");  // a pattern over standard error
+
+    const QString usage = "^Usage: vuzurivov \\[--show-command=N\\] .*--version .*vuzurivov\\(1\\).*\n$";
+    QTest::newRow("--help") << "program" << QStringList{"--help"} << QStringList() << 0 << usage << "^$";
+    QTest::newRow("-h") << "program" << QStringList{"-h"} << QStringList() << 0 << usage << "^$";
+    QTest::newRow("--version") << "program" << QStringList{"--version"} << QStringList() << 0
+        << "^vuzurivov [0-9]+\\.[0-9]+\\.[0-9]+\n$" << "^$";
+    QTest::newRow("--help among other options") << "program"
+        << QStringList{"--show-command=3", "-platform", "xcb", "--help"} << QStringList() << 0 << usage << "^$";
+
+    const QString fix = "; run this program in a graphical session\n$";
+    QTest::newRow("nothing set") << "program" << QStringList() << QStringList() << 1 << "^$"
+        << "^vuzurivov: cannot open display: DISPLAY is not set" + fix;
+    QTest::newRow("Wayland session, nothing set") << "program" << QStringList()
+        << QStringList{"XDG_SESSION_TYPE=wayland"} << 1 << "^$"
+        << "^vuzurivov: cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set" + fix;
+    // Displays that are named but do not answer: the toolkit tries, and fails.
+    const QString display = UnusedDisplay();
+    QTest::newRow("DISPLAY without an X server") << "program" << QStringList()
+        << QStringList{"DISPLAY=" + display} << 1 << "^$"
+        << "^vuzurivov: cannot open display: no X server accepts the connection at " + display +
+               "; check DISPLAY, or run this program in a graphical session\n$";
+    QTest::newRow("-display without an X server") << "program" << QStringList{"-display", display}
+        << QStringList() << 1 << "^$"
+        << "^vuzurivov: cannot open display: no X server accepts the connection at " + display + "; ";
+    QTest::newRow("WAYLAND_DISPLAY without a compositor") << "program" << QStringList()
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=vuz-no-compositor"} << 1 << "^$"
+        << "^vuzurivov: cannot open display: no Wayland compositor accepts the connection at "
+           "vuz-no-compositor; check WAYLAND_DISPLAY, or run this program in a graphical session\n$";
+    // A platform that needs no display starts as ever; what the toolkit said while it started
+    // comes after it has started.
+    QTest::newRow("offscreen after a platform that is not there") << "child" << QStringList()
+        << QStringList{"QT_QPA_PLATFORM=vuz-no-such-platform;offscreen"} << 0 << "^ready: \nstate: normal"
+        << "qt.qpa.plugin: Could not find the Qt platform plugin \"vuz-no-such-platform\"";
+  }
+
+  void withoutDisplay() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+      variables.remove(name);
+    variables.insert("XDG_RUNTIME_DIR", runtime.path());
+    variables.insert("LC_ALL", "C");
+    variables.insert("VUZ_CHILD", "state");
+    for (const QString& setting : environment)
+      variables.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess child;
+    child.setProcessEnvironment(variables);
+    child.start(program == "child" ? QStringLiteral(VUZ_PROGRAM_CHILD) : QStringLiteral(VUZ_PROGRAM),
+                arguments);
+    QVERIFY(child.waitForFinished(20000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed; stderr: " + err));
+    QCOMPARE(child.exitCode(), exitCode);
+    const QRegularExpression::PatternOption dot = QRegularExpression::DotMatchesEverythingOption;
+    QVERIFY2(QRegularExpression(output, dot).match(out).hasMatch(), qPrintable(out));
+    QVERIFY2(QRegularExpression(errors, dot).match(err).hasMatch(), qPrintable(err));
+  }
+
+ private:
+  // An X display number that no server of this machine serves: no socket in /tmp/.X11-unix.
+  static QString UnusedDisplay() {
+    for (int number = 65000;; ++number) {
+      if (!QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number))) return QString(":%1").arg(number);
+    }
   }
 };
 
