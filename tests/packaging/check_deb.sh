@@ -15,7 +15,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf man col; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup installs it)" >&2; exit 1; }
 done
 
@@ -44,6 +44,9 @@ for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins libglib2.
   [[ ", $depends," == *", $pkg"[\ ,]* ]] || fail "Depends lacks $pkg: $depends"
 done
 
+# Recommended: the toolkit's Wayland plugin, which a Wayland session looks for first.
+[[ ", $(field Recommends)," == *", qt6-wayland"[\ ,]* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
+
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/vuzurivov ./usr/share/applications/vuzurivov.desktop \
             "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/icons/hicolor/48x48/apps/vuzurivov.png \
@@ -58,6 +61,22 @@ if sections=$(readelf -SW "$work/x/usr/bin/vuzurivov" 2>&1); then
 else
   fail "usr/bin/vuzurivov is not an ELF file: $sections"
 fi
+
+# The manual page as man renders it: without groff's warnings, with its sections, and telling
+# every option and variable the program heeds.
+page="$work/x/usr/share/man/man1/vuzurivov.1.gz"
+if ! warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+   [[ -n $warnings ]]; then
+  fail "man reports on the manual page: $warnings"
+fi
+rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" "SEE ALSO"; do
+  grep -qx "$section" <<<"$rendered" || fail "the manual page has no section $section"
+done
+for word in --show-command=N --help --version -platform -display LC_ALL LC_NUMERIC LANG \
+            XDG_CURRENT_DESKTOP DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM plasma-localerc; do
+  grep -qF -- "$word" <<<"$rendered" || fail "the manual page does not mention $word"
+done
 
 # lintian refuses nothing by default; make errors and warnings fail, and show every tag it gives.
 # (Its advice not to run as root is no finding about the package.)
