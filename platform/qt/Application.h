@@ -1,8 +1,8 @@
 // The application object: one per process, reached through the global `Application`.
 //
 // The program's entry hands its program block to StartProgram, which starts the platform
-// (the start request, the number settings, the application object, in that order) and
-// runs the block:
+// (the start request, the terminal's --help and --version, the number settings, the
+// application object, in that order) and runs the block:
 //
 //   int main(int argc, char** argv) {
 //     return StartProgram(argc, argv, [] {
@@ -20,7 +20,7 @@
 // What the desktop shows of the program on X11: the main window's title bar and window list
 // entry carry its caption ("Vuzurivov", _NET_WM_NAME) and the icon MAINICON (_NET_WM_ICON);
 // its icon name (_NET_WM_ICON_NAME, shown for it when minimised) is the title; WM_CLASS is
-// (the program file's name, the title).
+// (the program file's name, the title), or the file's name twice when the title is empty.
 #pragma once
 
 #include <chrono>
@@ -42,7 +42,8 @@ class SessionEndWatcher;
 class TApplication : public TComponent {
  public:
   // Creates the Qt application with the title derived from the program file's name and the
-  // icon MAINICON. `argc` must outlive the application object.
+  // icon MAINICON. `argc` must outlive the application object. Without a display, says so in
+  // one line and ends the process with exit code 1 (OpenDisplay).
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
@@ -114,8 +115,10 @@ class TApplication : public TComponent {
 extern TApplication* Application;
 
 // Starts the platform and runs the program block. In this order: the start request is taken
-// out of the command line (before Qt sees its own options), the number settings are read,
-// and the application object is created; then `program_block` runs. A failure that escapes
+// out of the command line (before Qt sees its own options); --help (-h) or --version prints
+// the usage or the version on standard output and ends the process with exit code 0, before
+// anything of the toolkit starts; the number settings are read, and the application object is
+// created; then `program_block` runs. A failure that escapes
 // it gets the last-resort report and the halt with exit code 1. When the block returns, the
 // halt with exit code 0. Never returns.
 [[noreturn]] void StartProgram(int& argc, char** argv, const std::function<void()>& program_block);
