@@ -38,18 +38,6 @@ start() {  # arguments... : starts CALC.EXE and sets app_pid and window
   [ -n "$window" ] || fail "no window titled Vuzurivov"
 }
 
-wait_end() {  # what : waits for the program to end; fails unless its exit code is 0
-  local status=0
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after $1"
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" = 0 ] || fail "exit code $status after $1"
-}
-
 property() {  # window name : the value part of xprop's line
   xprop -id "$1" "$2" | sed -e 's/^[^=]*= //' -e 's/^[^:]*: *//'
 }
@@ -95,12 +83,7 @@ measure "caret blinking in U"
 [ "$ns" -le 50000000 ] || fail "the program took $((ns / 1000)) µs of processor time while idle with the caret in U"
 
 # --- The error box: U holds a text that is not a number.
-xdotool type --delay 30 x
-xdotool key --delay 30 Tab Tab
-xdotool type --delay 30 3
-xdotool key --delay 30 Tab Tab
-xdotool type --delay 30 6
-xdotool key Return
+type_calculation x
 # check_box WHICH: the box that is up says what the desktop must know of it; sets $box.
 check_box() {
   box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calc$' | head -n1) || fail "no $1 error box captioned Calc"

@@ -17,17 +17,8 @@
 # is missing.
 set -euo pipefail
 
-program=${1:?usage: e2e_wayland.sh PROGRAM [--screenshot FILE]}
-shift
-screenshot=""
-while [ $# -gt 0 ]; do
-  case $1 in
-    --screenshot) screenshot=${2:?--screenshot needs a file}; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
-
 . "$(dirname "$0")/../xvfb.sh"
+read_arguments "$@"
 require_tools weston weston-debug weston-screenshooter Xvfb xdotool xwininfo import convert
 plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n1)
 [ -n "$plugin" ] || { echo "SKIP: the Qt Wayland plugin (qt6-wayland) is not installed"; exit 77; }
@@ -93,30 +84,6 @@ find_toplevel() {
   fail "no xdg toplevel of the program in weston's scene graph"
 }
 
-wait_end() {  # what : waits for the program to end; fails unless its exit code is 0
-  local status=0
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after $1"
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" = 0 ] || fail "exit code $status after $1"
-}
-
-pixel() {  # image x y -> "r,g,b"
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
-colours() {  # image x y w h -> distinct colours in that rectangle of the client area
-  convert "$1" -crop "$4x$5+$((X0 + $2))+$((Y0 + $3))" +repage -format %k info:
-}
-expect_pixel() {  # image x y r,g,b what
-  local got
-  got=$(pixel "$1" $((X0 + $2)) $((Y0 + $3)))
-  [ "$got" = "$4" ] || fail "$5 at ($2, $3) is $got, expected $4"
-}
-
 # --- 1. Headless: no X server, the toolkit's own choice on a Wayland session.
 start_weston --backend=headless-backend.so --width=1280 --height=1024
 (unset DISPLAY; exec "$program") >"$work/app.out" 2>"$work/app.err" &
@@ -159,12 +126,7 @@ xdotool click 1
 sleep 0.3
 import -window root "$work/before.png"
 [ "$(colours "$work/before.png" 536 24 129 57)" = 1 ] || fail "the display is not empty at start"
-xdotool type --delay 30 12
-xdotool key --delay 30 Tab Tab
-xdotool type --delay 30 3
-xdotool key --delay 30 Tab Tab
-xdotool type --delay 30 6
-xdotool key Return
+type_calculation
 shown=0
 for _ in $(seq 50); do
   sleep 0.1
@@ -173,14 +135,7 @@ for _ in $(seq 50); do
 done
 [ "$shown" = 1 ] || fail "the display shows no current"
 expect_pixel "$work/after.png" 540 75 166,202,240 "the display's sky blue"
-[ "$(colours "$work/after.png" 280 192 41 17)" -gt 1 ] || fail "the left series box is empty"
-[ "$(colours "$work/after.png" 355 192 37 17)" -gt 1 ] || fail "the right series box is empty"
-[ "$(colours "$work/after.png" 312 56 41 17)" = 1 ] || fail "the upper parallel box is not blank"
-[ "$(colours "$work/after.png" 315 104 37 17)" = 1 ] || fail "the lower parallel box is not blank"
-for entry in "66 66" "66 98" "66 130"; do
-  read -r x y <<<"$entry"
-  [ "$(colours "$work/after.png" "$x" "$y" 30 16)" -gt 1 ] || fail "the entry at ($x, $y) shows no text"
-done
+expect_series_result "$work/after.png"
 if [ -n "$screenshot" ]; then cp "$work/after.png" "$screenshot"; fi
 xdotool mousemove $((X0 + 640)) $((Y0 + 252)) click 1
 wait_end "Выход"

@@ -9,17 +9,8 @@
 # Exits 77 (skipped) when Xvfb, xdotool, x11-utils or ImageMagick is missing.
 set -euo pipefail
 
-program=${1:?usage: e2e_window.sh PROGRAM [--screenshot FILE]}
-shift
-screenshot=""
-while [ $# -gt 0 ]; do
-  case $1 in
-    --screenshot) screenshot=${2:?--screenshot needs a file}; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
-
 . "$(dirname "$0")/../xvfb.sh"
+read_arguments "$@"
 require_tools Xvfb xdotool xwininfo xprop import convert
 
 work=$(mktemp -d)
@@ -59,17 +50,6 @@ geometry=$(awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2
 # Screen coordinates of a point of the client area.
 X0=192
 Y0=114
-pixel() {  # image x y -> "r,g,b"
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
-colours() {  # image x y w h -> number of distinct colours in that rectangle of the client area
-  convert "$1" -crop "$4x$5+$((X0 + $2))+$((Y0 + $3))" +repage -format %k info:
-}
-expect_pixel() {  # image x y r,g,b what
-  local got
-  got=$(pixel "$1" $((X0 + $2)) $((Y0 + $3)))
-  [ "$got" = "$4" ] || fail "$5 at ($2, $3) is $got, expected $4"
-}
 
 xdotool mousemove $((X0 + 200)) $((Y0 + 290))
 xdotool windowfocus --sync "$window"
@@ -77,13 +57,8 @@ sleep 0.3
 import -window root "$work/before.png"
 [ "$(colours "$work/before.png" 536 24 129 57)" = 1 ] || fail "the display is not empty at start"
 
-# The focus starts in U; the tab sequence is U, the connection choice, R1, считать, R2.
-xdotool type --delay 30 12
-xdotool key --delay 30 Tab Tab
-xdotool type --delay 30 3
-xdotool key --delay 30 Tab Tab
-xdotool type --delay 30 6
-xdotool key Return
+# The focus starts in U.
+type_calculation
 sleep 0.5
 import -window root "$work/after.png"
 
@@ -94,15 +69,7 @@ expect_pixel "$work/after.png" 600 148 0,0,0 "the needle"
 expect_pixel "$work/after.png" 548 228 255,0,0 "the red terminal"
 expect_pixel "$work/after.png" 306 50 255,255,255 "the upper parallel box"
 expect_pixel "$work/after.png" 260 201 0,0,0 "the series wire"
-[ "$(colours "$work/after.png" 536 24 129 57)" -gt 1 ] || fail "the display shows no current"
-[ "$(colours "$work/after.png" 280 192 41 17)" -gt 1 ] || fail "the left series box is empty"
-[ "$(colours "$work/after.png" 355 192 37 17)" -gt 1 ] || fail "the right series box is empty"
-[ "$(colours "$work/after.png" 312 56 41 17)" = 1 ] || fail "the upper parallel box is not blank"
-[ "$(colours "$work/after.png" 315 104 37 17)" = 1 ] || fail "the lower parallel box is not blank"
-for entry in "66 66" "66 98" "66 130"; do
-  read -r x y <<<"$entry"
-  [ "$(colours "$work/after.png" "$x" "$y" 30 16)" -gt 1 ] || fail "the entry at ($x, $y) shows no text"
-done
+expect_series_result "$work/after.png"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended during the calculation"
 
 if [ -n "$screenshot" ]; then
