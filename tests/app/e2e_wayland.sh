@@ -44,7 +44,10 @@ export WAYLAND_DISPLAY=vuz-e2e-wayland
 printf '[core]\nidle-time=0\n\n[input-method]\npath=\n\n[shell]\npanel-position=none\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' >"$work/weston.ini"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_WAYLAND_DISABLE_WINDOWDECORATION
 export XDG_SESSION_TYPE=wayland LC_ALL=C
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../ui" && pwd)/lsan.supp"
+# For a sanitizer build: what libdbus and Qt's Wayland plugin keep until the end is not ours;
+# telling it needs whole allocation stacks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../ui" && pwd)/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 start_weston() {  # backend options... : starts weston and waits for its socket
   rm -f "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY.lock"
