@@ -1,5 +1,6 @@
-// The toolkit-free parts of the application shell: failure texts, the start request, and the
-// choice of the locale whose number format the program follows.
+// The toolkit-free parts of the application shell: failure texts, the start request, the
+// terminal's --help and --version, and the choice of the locale whose number format the
+// program follows.
 //
 // Everything here is plain C++ so that it can be tested without a display; the Qt side
 // (title, icon, window states, desktop watchers) is in platform/shell.
