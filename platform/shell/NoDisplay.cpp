@@ -92,11 +92,13 @@ bool PluginMissing() {
   return false;
 }
 
+const char* NullOrText(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
+
 // Passes the held messages on; call with the mutex held.
 void PassOnHeldMessages() {
   for (const HeldMessage& message : g_held) {
-    const QMessageLogContext context(message.file.constData(), message.line,
-                                     message.function.constData(), message.category.constData());
+    const QMessageLogContext context(NullOrText(message.file), message.line,
+                                     NullOrText(message.function), NullOrText(message.category));
     g_previous_handler(message.type, context, message.text);
   }
   g_held.clear();
@@ -109,9 +111,10 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     return;
   }
   if (type == QtFatalMsg) {
-    // No platform could be started. When a display was what it needed, that is all there is
-    // to say; the toolkit would abort next.
-    if (AsksOnlyForDisplays(g_request) && !PluginMissing()) {
+    // When no platform could be started and a display was what it needed, that is all there
+    // is to say; the toolkit would abort next.
+    if (text.contains(QLatin1String("no Qt platform plugin could be initialized")) &&
+        AsksOnlyForDisplays(g_request) && !PluginMissing()) {
       std::fflush(stdout);
       std::fprintf(stderr, "vuzurivov: %s\n", NoDisplayMessage(g_request).c_str());
       std::fflush(stderr);
@@ -123,7 +126,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     return;
   }
   g_held.push_back({type, QByteArray(context.file), QByteArray(context.function),
-                    QByteArray(context.category), context.line, text});
+                    QByteArray(context.category), context.line, text});  // null stays null
 }
 
 // Holds the toolkit's messages from its construction to its destruction.
