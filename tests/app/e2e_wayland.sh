@@ -12,7 +12,7 @@
 #
 #   tests/app/e2e_wayland.sh PROGRAM [--screenshot FILE]
 #
-# --screenshot writes the screen of part 2 after the calculation to FILE (PNG).
+# --screenshot writes the screen after the calculation by keys to FILE (PNG).
 # Exits 77 (skipped) when weston, its clients, the Wayland plugin, Xvfb, xdotool or ImageMagick
 # is missing.
 set -euo pipefail
