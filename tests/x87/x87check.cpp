@@ -1,6 +1,7 @@
 // The software extended format against the x87 unit, operation by operation, bit for bit.
 //
 //   vuz_x87check [--cases N] [--seed S] [--threads T] [--ops add,sub,mul,div,widen,store,text]
+//   vuz_x87check --emit N [--seed S]
 //
 // runs N cases of each named operation (default: all of them, 10 million each) on operands
 // drawn by class, as a floating-point test generator draws them: zeros, subnormals, the
@@ -9,6 +10,10 @@
 // cancellation, and results at and across the subnormal boundary of the extended and of the
 // double format. Prints, per operation, the cases run, how the results fall into classes and
 // the disagreements (the first few in full); exits 1 on any disagreement.
+//
+// --emit prints N cases of each arithmetic operation with the x87 unit's results, as the C++
+// table that tests/calc/ExtendedCases.inc holds, so that the same cases are checked on every
+// architecture.
 //
 // Built only where long double is the x87 extended format; it is a reference check, not part
 // of the program.
@@ -410,10 +415,48 @@ const Operation kOperations[] = {
     {"text", RunText},
 };
 
+// The table of tests/calc/ExtendedCases.inc: {op, a, b, x87 result}, doubles as their bits.
+void Emit(std::uint64_t cases, std::uint64_t seed) {
+  Random random(seed);
+  auto line = [](char op, std::uint16_t ae, std::uint64_t as, std::uint16_t be, std::uint64_t bs,
+                 std::uint16_t re, std::uint64_t rs) {
+    std::printf("{'%c', 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 "},\n", op,
+                ae, as, be, bs, re, rs);
+  };
+  for (const char op : {'+', '-', '*', '/'}) {
+    for (std::uint64_t n = 0; n < cases; ++n) {
+      const Extended a = Operand(random);
+      const Extended b = Partner(random, a, op);
+      const long double ha = ToHardware(a), hb = ToHardware(b);
+      const long double r = op == '+'   ? HardwareAdd(ha, hb)
+                            : op == '-' ? HardwareSubtract(ha, hb)
+                            : op == '*' ? HardwareMultiply(ha, hb)
+                                        : HardwareDivide(ha, hb);
+      const Extended x = FromHardware(r);
+      line(op, a.SignExponent(), a.Significand(), b.SignExponent(), b.Significand(), x.SignExponent(),
+           x.Significand());
+    }
+  }
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const double a = DoubleOperand(random);
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const Extended x = FromHardware(HardwareWiden(a));
+    line('w', 0, bits, 0, 0, x.SignExponent(), x.Significand());
+  }
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const Extended a = StoreOperand(random);
+    const double r = HardwareStore(ToHardware(a));
+    std::uint64_t bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    line('s', a.SignExponent(), a.Significand(), 0, 0, 0, bits);
+  }
+}
+
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: vuz_x87check [--cases N] [--seed S] [--threads T] "
-               "[--ops add,sub,mul,div,widen,store,text]\n");
+               "[--ops add,sub,mul,div,widen,store,text] | --emit N [--seed S]\n");
   std::exit(2);
 }
 
@@ -423,6 +466,7 @@ int main(int argc, char** argv) {
   std::uint64_t cases = 10000000, seed = 1;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string ops = "add,sub,mul,div,widen,store,text";
+  std::uint64_t emit = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (i + 1 >= argc) Usage();
@@ -430,7 +474,13 @@ int main(int argc, char** argv) {
     else if (arg == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
     else if (arg == "--threads") threads = std::max(1ul, std::strtoul(argv[++i], nullptr, 10));
     else if (arg == "--ops") ops = argv[++i];
+    else if (arg == "--emit") emit = std::strtoull(argv[++i], nullptr, 10);
     else Usage();
+  }
+
+  if (emit != 0) {
+    Emit(emit, seed);
+    return 0;
   }
 
   bool all_agree = true;
