@@ -307,7 +307,12 @@ ResultClass ClassOf(Extended x) {
   return x.BiasedExponent() == 0 ? kSubnormal : kNormal;
 }
 
-ResultClass ClassOf(double x) { return ClassOf(Extended::FromDouble(x)); }
+ResultClass ClassOf(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  if ((bits & 0x7FF0000000000000ULL) == 0 && (bits << 1) != 0) return kSubnormal;  // as a double
+  return ClassOf(Extended::FromDouble(x));
+}
 
 struct Tally {
   std::uint64_t cases = 0, disagreements = 0;
