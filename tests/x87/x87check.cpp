@@ -315,10 +315,49 @@ ResultClass ClassOf(double x) {
 }
 
 struct Tally {
-  std::uint64_t cases = 0, disagreements = 0;
+  std::uint64_t cases = 0, disagreements = 0, ties = 0;
   std::uint64_t classes[kClasses] = {};
   std::vector<std::string> examples;
 };
+
+// Whether the exact value N x 2^k (N > 0) lies exactly halfway between two neighbours of a
+// format with `precision` significant bits whose smallest unit is 2^min_unit: an independent
+// count, with 128-bit integers, of how many cases test the tie rule.
+bool IsTie(unsigned __int128 n, int k, int precision, int min_unit) {
+  int length = 0;
+  for (unsigned __int128 t = n; t != 0; t >>= 1) ++length;
+  const int unit = std::max(k + length - precision, min_unit);
+  const int dropped = unit - k;
+  if (dropped < 1 || dropped > 127) return false;
+  const unsigned __int128 mask = (static_cast<unsigned __int128>(1) << dropped) - 1;
+  return (n & mask) == static_cast<unsigned __int128>(1) << (dropped - 1);
+}
+
+// The unit exponent of a finite extended value: S x 2^UnitExponent.
+int UnitExponent(Extended x) { return std::max(x.BiasedExponent(), 1) - 16446; }
+
+bool IsArithmeticTie(char op, Extended a, Extended b) {
+  if (!a.IsFinite() || !b.IsFinite() || a.IsZero() || b.IsZero()) return false;
+  const int ua = UnitExponent(a), ub = UnitExponent(b);
+  if (op == '*')
+    return IsTie(static_cast<unsigned __int128>(a.Significand()) * b.Significand(), ua + ub, 64, -16445);
+  if (op != '+' && op != '-') return false;
+  // Aligned to the smaller unit; too far apart to fit 128 bits cannot be a tie.
+  const bool subtract = (op == '-') != (a.SignBit() != b.SignBit());
+  Extended hi = a, lo = b;
+  if (UnitExponent(hi) < UnitExponent(lo)) std::swap(hi, lo);
+  const int shift = UnitExponent(hi) - UnitExponent(lo);
+  if (shift > 62) return false;
+  const unsigned __int128 big = static_cast<unsigned __int128>(hi.Significand()) << shift;
+  const unsigned __int128 small = lo.Significand();
+  const unsigned __int128 n = !subtract ? big + small : big > small ? big - small : small - big;
+  return n != 0 && IsTie(n, UnitExponent(lo), 64, -16445);
+}
+
+bool IsStoreTie(Extended a) {
+  if (!a.IsFinite() || a.IsZero()) return false;
+  return IsTie(a.Significand(), UnitExponent(a), 53, -1074);
+}
 
 std::string Hex(Extended x) {
   char text[32];
@@ -354,6 +393,7 @@ void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
     }
     const Extended reference = FromHardware(theirs);
     ++tally.classes[ClassOf(reference)];
+    if (IsArithmeticTie(op, a, b)) ++tally.ties;
     if (!(ours == reference))
       Note(tally, Hex(a) + " " + op + " " + Hex(b) + ": ours " + Hex(ours) + ", x87 " + Hex(reference));
   }
@@ -378,6 +418,7 @@ void RunStore(std::uint64_t cases, Random& random, Tally& tally) {
     const double ours = a.ToDouble();
     const double reference = HardwareStore(ToHardware(a));
     ++tally.classes[ClassOf(reference)];
+    if (IsStoreTie(a)) ++tally.ties;
     if (std::memcmp(&ours, &reference, sizeof ours) != 0)
       Note(tally, "store " + Hex(a) + ": ours " + HexDouble(ours) + ", x87 " + HexDouble(reference));
   }
@@ -515,6 +556,7 @@ int main(int argc, char** argv) {
     for (const Tally& tally : tallies) {
       total.cases += tally.cases;
       total.disagreements += tally.disagreements;
+      total.ties += tally.ties;
       for (int c = 0; c < kClasses; ++c) total.classes[c] += tally.classes[c];
       for (const std::string& example : tally.examples)
         if (total.examples.size() < 8) total.examples.push_back(example);
@@ -525,6 +567,7 @@ int main(int argc, char** argv) {
                 total.cases, total.disagreements, seconds);
     for (int c = 0; c < kClasses; ++c)
       if (total.classes[c] != 0) std::printf(" %s %" PRIu64, kClassNames[c], total.classes[c]);
+    if (total.ties != 0) std::printf("; exact ties %" PRIu64, total.ties);
     std::printf("\n");
     for (const std::string& example : total.examples) std::printf("  %s\n", example.c_str());
     std::fflush(stdout);
