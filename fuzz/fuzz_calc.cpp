@@ -27,6 +27,9 @@
 #include "FloatText.h"
 #include "FuzzEntries.h"
 #include "SysUtils.h"
+#if defined(__x86_64__) || defined(__i386__)
+#include "X87Value.h"
+#endif
 
 namespace {
 
@@ -46,22 +49,7 @@ namespace {
   } while (0)
 
 #if defined(__x86_64__) || defined(__i386__)
-static_assert(LDBL_MANT_DIG == 64, "the reference is the x87 unit");
 #define VUZ_X87_REFERENCE 1
-
-long double ToHardware(Extended x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  x.ToBytes(bytes);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-Extended FromHardware(long double value) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  return Extended::FromBytes(bytes);
-}
 
 bool Same(Extended a, long double b) { return a == FromHardware(b); }
 

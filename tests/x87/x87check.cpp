@@ -36,27 +36,9 @@
 
 #include "Extended.h"
 #include "FloatText.h"
-
-static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "the reference is the x87 unit");
+#include "X87Value.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Between the two representations.
-
-long double ToHardware(Extended x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  x.ToBytes(bytes);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-Extended FromHardware(long double value) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  return Extended::FromBytes(bytes);
-}
 
 // The x87 operations, kept out of line so that the compiler cannot fold or reorder them.
 __attribute__((noinline)) long double HardwareAdd(long double a, long double b) { return a + b; }
