@@ -1,6 +1,7 @@
 // The software extended format against the x87 unit, operation by operation, bit for bit.
 //
 //   vuz_x87check [--cases N] [--seed S] [--threads T] [--ops add,sub,mul,div,widen,store,text]
+//   vuz_x87check --ops midpoint --cases N   (exact decimal midpoints, up to 16,000 digits each)
 //   vuz_x87check --emit N [--seed S]
 //
 // runs N cases of each named operation (default: all of them, 10 million each) on operands
@@ -276,6 +277,69 @@ std::string Text(Random& random) {
   }
 }
 
+// The exact decimal text of m x 2^e (m below 2^65), in base 10^9.
+std::string ExactDecimal(unsigned __int128 m, int e) {
+  std::vector<std::uint32_t> limbs;  // little-endian, base 10^9
+  for (; m != 0; m /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(m % 1000000000));
+  auto multiply = [&limbs](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
+      limb = static_cast<std::uint32_t>(product % 1000000000);
+      carry = product / 1000000000;
+    }
+    for (; carry != 0; carry /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
+  };
+  for (int k = e >= 0 ? e : -e; k > 0; k -= 13) {
+    const int step = k < 13 ? k : 13;
+    std::uint32_t factor = 1;
+    for (int i = 0; i < step; ++i) factor *= e >= 0 ? 2 : 5;
+    multiply(factor);
+  }
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    digits += std::string(9 - part.size(), '0') + part;
+  }
+  if (e >= 0) return digits;
+  const std::size_t point = static_cast<std::size_t>(-e);
+  if (digits.size() <= point) return "0." + std::string(point - digits.size(), '0') + digits;
+  return digits.substr(0, digits.size() - point) + "." + digits.substr(digits.size() - point);
+}
+
+// The exact text of the midpoint above a random finite extended value, as it is (a tie), a
+// little above or a little below it, or cut short after a random number of digits.
+std::string MidpointText(Random& random) {
+  Extended x = Operand(random);
+  if (!x.IsFinite()) x = Extended::FromBits(0x3FFF, Extended::kIntegerBit);
+  switch (random.Below(3)) {  // exponents whose texts are short enough to check many of
+    case 0: x = Extended::FromBits(static_cast<std::uint16_t>(0x3FFF - 300 + random.Below(600)), x.Significand() | Extended::kIntegerBit); break;
+    case 1: break;
+    default: x = Extended::FromBits(static_cast<std::uint16_t>(x.BiasedExponent() < 0x3FFF ? 0x3FFF - 2000 + random.Below(4000) : x.BiasedExponent()), x.Significand() | Extended::kIntegerBit); break;
+  }
+  const int exponent = std::max(x.BiasedExponent(), 1);
+  const unsigned __int128 m = (static_cast<unsigned __int128>(x.Significand()) << 1) | 1;
+  std::string text = ExactDecimal(m, exponent - 16446 - 1);
+  const bool integer = text.find('.') == std::string::npos;
+  switch (random.Below(4)) {
+    case 0: break;
+    case 1: text += std::string(integer ? "." : "") + std::string(random.Below(30), '0') + "1"; break;
+    case 2: {
+      for (std::size_t i = text.size(); i-- > 0;) {  // one unit of the last digit less
+        if (text[i] == '.') continue;
+        if (text[i] != '0') { --text[i]; break; }
+        text[i] = '9';
+      }
+      text += std::string(integer ? "." : "") + std::string(1 + random.Below(30), '9');
+      break;
+    }
+    default:
+      if (!integer) text.resize(std::max<std::size_t>(text.find('.') + 2, text.size() - random.Below(text.size())));
+      break;
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The run.
 
@@ -407,20 +471,20 @@ void RunStore(std::uint64_t cases, Random& random, Tally& tally) {
   tally.cases += cases;
 }
 
-void RunText(std::uint64_t cases, Random& random, Tally& tally) {
+void RunText(std::uint64_t cases, Random& random, Tally& tally, bool midpoints) {
   for (std::uint64_t n = 0; n < cases; ++n) {
-    const std::string text = Text(random);
+    const std::string text = midpoints ? MidpointText(random) : Text(random);
     const TextToFloatResult ours = TextToFloat(text, '.');
     const long double theirs = strtold_l(text.c_str(), nullptr, CLocale());
     const Extended reference = FromHardware(theirs);
     if (reference.IsInfinity()) {
       ++tally.classes[kRefused];
       if (ours.status != TextToFloatStatus::kNotANumber)
-        Note(tally, "text \"" + text + "\": ours " + Hex(ours.value) + ", x87 beyond the range");
+        Note(tally, "text \"" + text.substr(0, 200) + "\": ours " + Hex(ours.value) + ", x87 beyond the range");
     } else {
       ++tally.classes[ClassOf(reference)];
       if (ours.status != TextToFloatStatus::kOk || !(ours.value == reference))
-        Note(tally, "text \"" + text + "\": ours " +
+        Note(tally, "text \"" + text.substr(0, 200) + "\": ours " +
                         (ours.status == TextToFloatStatus::kOk ? Hex(ours.value) : "refused") +
                         ", x87 " + Hex(reference));
     }
@@ -440,7 +504,9 @@ const Operation kOperations[] = {
     {"div", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('/', c, r, t); }},
     {"widen", RunWiden},
     {"store", RunStore},
-    {"text", RunText},
+    {"text", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, false); }},
+    // Not among the default operations: up to 16,000 digits a case.
+    {"midpoint", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, true); }},
 };
 
 // The table of tests/calc/ExtendedCases.inc: {op, a, b, x87 result}, doubles as their bits.
@@ -484,7 +550,7 @@ void Emit(std::uint64_t cases, std::uint64_t seed) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: vuz_x87check [--cases N] [--seed S] [--threads T] "
-               "[--ops add,sub,mul,div,widen,store,text] | --emit N [--seed S]\n");
+               "[--ops add,sub,mul,div,widen,store,text,midpoint] | --emit N [--seed S]\n");
   std::exit(2);
 }
 
