@@ -2,7 +2,7 @@
 // nothing may crash or invoke undefined behaviour, and the results must agree with
 // independent checks.
 //
-// On x86 the software extended format is also compared with the x87 unit: the first 20 bytes
+// On amd64 the software extended format is also compared with the x87 unit: the first 20 bytes
 // of the text as two extended operands (made canonical: the integer bit as the exponent says),
 // through add, subtract, multiply, divide and the store to double, and its first 8 bytes as a
 // double widened. Any disagreement is a crash.
@@ -27,7 +27,7 @@
 #include "FloatText.h"
 #include "FuzzEntries.h"
 #include "SysUtils.h"
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include "X87Value.h"
 #endif
 
@@ -48,7 +48,7 @@ namespace {
     if (!(condition)) Fail(#condition, text); \
   } while (0)
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #define VUZ_X87_REFERENCE 1
 
 bool Same(Extended a, long double b) { return a == FromHardware(b); }
