@@ -28,7 +28,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
+#include "Entry.h"
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -178,7 +178,7 @@ class Session {
     edits[entry]->SetFocus();
     QCoreApplication::processEvents();
     QWidget* focus = QApplication::focusWidget();
-    if (focus != edits[entry]->LineEdit()) Fault(number, "the entry did not take the focus");
+    if (focus != edits[entry]->Field()) Fault(number, "the entry did not take the focus");
     return Enter(number, focus);
   }
 
@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
     Form1->Edit2->SetFocus();
     QCoreApplication::processEvents();
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-    QTest::keyClick(Form1->Edit2->LineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Form1->Edit2->Field(), Qt::Key_V, Qt::ControlModifier);
     const std::size_t pasted = Form1->Edit2->Text().size();
     std::printf("pasted_chars=%zu of %zu\n", pasted, text.size());
     if (pasted != text.size()) Fault(0, "the entry holds " + std::to_string(pasted) + " of the " +
