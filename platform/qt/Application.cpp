@@ -23,6 +23,7 @@
 
 #include "CaretBlink.h"
 #include "DesktopShell.h"
+#include "DisplayDepth.h"
 #include "Shell.h"
 #include "SysUtils.h"
 
@@ -386,6 +387,7 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
   ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
   try {
     new TApplication(argc, argv);  // reached through Application; the halt destroys it
+    if (!DisplayCanBePainted()) Halt(1);
     program_block();
   } catch (...) {
     ShowLastResortReport(std::current_exception());

@@ -11,6 +11,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -29,6 +30,21 @@ constexpr int kHorizontalMargin = 2;
 
 // How far around a position word and character boundaries are looked for.
 constexpr int kBoundaryWindow = 1024;
+
+// Whether Left and Right with a selection only go to its edge, as on X11 desktops, or move from
+// the caret, as on Windows: the platform theme's keyboard scheme, which has no public
+// interface, so the toolkit's line edit is asked once.
+bool ArrowsStopAtSelectionEdge() {
+  static const bool stop = [] {
+    QLineEdit probe;
+    probe.setText(QStringLiteral("ab"));
+    probe.setSelection(0, 1);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&probe, &right);
+    return probe.cursorPosition() == 1;
+  }();
+  return stop;
+}
 
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
 
@@ -246,7 +262,7 @@ void Entry::Replace(int from, int to, const QString& with, EditKind kind) {
   Step* last = undo_done_ > 0 && undo_done_ == undo_.size() ? &undo_.back() : nullptr;
   const bool merge = !undo_separator_ && last != nullptr && kind != EditKind::Other && last->kind == kind &&
                      ((kind == EditKind::Typing && from == to &&
-                       from == last->position + last->inserted.size() && last->removed.isEmpty()) ||
+                       from == last->position + last->inserted.size()) ||
                       (kind == EditKind::DeleteBackward && with.isEmpty() && to == last->position) ||
                       (kind == EditKind::DeleteForward && with.isEmpty() && from == last->position));
   const QString removed = text_.mid(from, to - from);
@@ -266,7 +282,7 @@ void Entry::Replace(int from, int to, const QString& with, EditKind kind) {
   }
   Apply(from, to - from, with);
   cursor_ = anchor_ = from + static_cast<int>(with.size());
-  undo_separator_ = kind == EditKind::Other;
+  undo_separator_ = kind == EditKind::Other;  // typing over a selection is undone with what follows
   SelectionChanged(old_cursor, old_anchor);
   RestartBlink();
   update();
@@ -712,7 +728,7 @@ bool Entry::HandleKey(QKeyEvent* e) {
              e == QKeySequence::SelectEndOfDocument) {
     MoveCursor(size, true);
   } else if (e == QKeySequence::MoveToNextChar) {
-    if (hasSelectedText()) {
+    if (hasSelectedText() && ArrowsStopAtSelectionEdge()) {
       MoveCursor(ltr ? selectionEnd() : selectionStart(), false);
     } else {
       ltr ? forward(false, QTextLayout::SkipCharacters) : backward(false, QTextLayout::SkipCharacters);
@@ -720,7 +736,7 @@ bool Entry::HandleKey(QKeyEvent* e) {
   } else if (e == QKeySequence::SelectNextChar) {
     ltr ? forward(true, QTextLayout::SkipCharacters) : backward(true, QTextLayout::SkipCharacters);
   } else if (e == QKeySequence::MoveToPreviousChar) {
-    if (hasSelectedText()) {
+    if (hasSelectedText() && ArrowsStopAtSelectionEdge()) {
       MoveCursor(ltr ? selectionStart() : selectionEnd(), false);
     } else {
       ltr ? backward(false, QTextLayout::SkipCharacters) : forward(false, QTextLayout::SkipCharacters);
@@ -751,8 +767,8 @@ bool Entry::HandleKey(QKeyEvent* e) {
     if (typed.isEmpty() || !(typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t')) ||
         (e->modifiers() & Qt::ControlModifier) || e->key() == Qt::Key_Tab)
       return false;
-    Replace(selectionStart(), selectionEnd(), typed,
-            hasSelectedText() ? EditKind::Other : EditKind::Typing);
+    if (hasSelectedText()) undo_separator_ = true;
+    Replace(selectionStart(), selectionEnd(), typed, EditKind::Typing);
   }
   return true;
 }
