@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include "Entry.h"
 #include <QMessageBox>
 #include <QScreen>
@@ -129,10 +130,10 @@ class BoxDismisser {
     seen_.up_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     if (auto* message_box = qobject_cast<QMessageBox*>(box)) {
       seen_.is_message_box = true;
-      // A very long message shows its beginning and end; the whole of it is under the details.
-      seen_.text = (message_box->detailedText().isEmpty() ? message_box->text()
-                                                          : message_box->detailedText())
-                       .toStdString();
+      // A very long message shows its beginning and end; a screen reader reads it whole.
+      auto* label = message_box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      const QString spoken = label != nullptr ? label->accessibleName() : QString();
+      seen_.text = (spoken.isEmpty() ? message_box->text() : spoken).toStdString();
     }
     if (QTest::qWaitForWindowExposed(box, 5000)) QCoreApplication::processEvents();
     seen_.painted_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
