@@ -181,7 +181,7 @@ Entry::~Entry() = default;
 void Entry::setText(const QString& text) {
   const QString old = text_;
   text_ = text;
-  direction_ = Direction();
+  UpdateDirection(0);
   cursor_ = anchor_ = static_cast<int>(text_.size());
   undo_.clear();
   undo_done_ = 0;
@@ -226,6 +226,13 @@ void Entry::MoveCursor(int position, bool mark) {
 
 void Entry::SelectionChanged(int old_cursor, int old_anchor) {
   if (old_cursor == cursor_ && old_anchor == anchor_) return;
+  if (preedit_.isEmpty()) {
+    QStyleOptionFrame option;
+    InitStyleOption(&option);
+    cursor_visible_ = hasSelectedText()
+                          ? style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this) != 0
+                          : hasFocus();
+  }
   RestartBlink();
   update();
   if (!QAccessible::isActive()) return;
@@ -239,9 +246,26 @@ void Entry::SelectionChanged(int old_cursor, int old_anchor) {
   }
 }
 
-Qt::LayoutDirection Entry::Direction() const {
-  if (text_.isEmpty()) return QGuiApplication::inputMethod()->inputDirection();
-  return text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+// The direction of the text is that of its first strong character; the place of that
+// character is kept, so that an edit after it costs nothing and one before it only a look
+// from the edit on.
+void Entry::UpdateDirection(int from) {
+  const int size = static_cast<int>(text_.size());
+  if (from > first_strong_ && first_strong_ < size) return;
+  first_strong_ = size;
+  direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
+  for (int i = std::max(0, std::min(from, size)); i < size; ++i) {
+    char32_t c = text_.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < size && text_.at(i + 1).isLowSurrogate())
+      c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
+    const QChar::Direction d = QChar::direction(c);
+    if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
+      first_strong_ = i;
+      direction_ = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+      return;
+    }
+    if (c > 0xFFFF) ++i;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,8 +274,7 @@ Qt::LayoutDirection Entry::Direction() const {
 void Entry::Apply(int from, int removed_length, const QString& with) {
   const QString removed = text_.mid(from, removed_length);
   text_.replace(from, removed_length, with);
-  // Only a change at the text's start can change its direction.
-  if (from == 0 || text_.isEmpty()) direction_ = Direction();
+  UpdateDirection(from);
   layout_dirty_ = true;
   NotifyAccessible(from, removed, with);
 }
@@ -675,7 +698,12 @@ bool Entry::event(QEvent* event) {
 
 void Entry::keyPressEvent(QKeyEvent* event) {
   bool handled = false;
-  Dispatch([&] { handled = HandleKey(event); });
+  Dispatch([&] {
+    handled = HandleKey(event);
+    // On X11 what is selected is the primary selection, as in every other entry.
+    if (handled && hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
+      QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+  });
   if (handled) {
     event->accept();
   } else {

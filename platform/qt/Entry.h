@@ -108,7 +108,7 @@ class Entry : public QWidget {
   int PreviousPosition(int position, QTextLayout::CursorMode mode) const;
   int SnapBack(int position) const;  // to the start of the character at `position`
   void DeleteSelectionOrStep(bool forward, QTextLayout::CursorMode mode);
-  Qt::LayoutDirection Direction() const;
+  void UpdateDirection(int from);  // after a change of the text from `from` on
 
   void InitStyleOption(QStyleOptionFrame* option) const;
   QRect ContentsRect() const;   // where the text may be painted
@@ -126,6 +126,7 @@ class Entry : public QWidget {
   std::size_t undo_done_ = 0;
   bool undo_separator_ = true;  // the next edit starts a step of its own
   Qt::LayoutDirection direction_ = Qt::LeftToRight;
+  int first_strong_ = 0;  // where the first character of a strong direction is; size: none
 
   QString preedit_;
   int preedit_cursor_ = 0;

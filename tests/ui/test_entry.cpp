@@ -129,6 +129,10 @@ class EntryTest : public QObject {
     QTest::newRow("undo of a deletion") << QString("12345") << 49
                                         << Keys{{Qt::Key_Backspace}, {Qt::Key_Backspace},
                                                 {Qt::Key_Z, Qt::ControlModifier}};
+    QTest::newRow("right to left, aligned right") << QString::fromUtf8("שלום") << 49 << Keys{{Qt::Key_Left}};
+    QTest::newRow("digits, then right to left") << QString::fromUtf8("12 שלום") << 120 << Keys{{Qt::Key_Home}};
+    QTest::newRow("right to left past the edge") << QString::fromUtf8("שלום עולם שלום עולם") << 49
+                                                 << Keys{{Qt::Key_Home}, {Qt::Key_Left}, {Qt::Key_Left}};
     QTest::newRow("Cyrillic and a blank") << QString::fromUtf8("ввод Ом") << 120 << Keys{{Qt::Key_Left}};
   }
   void sameAsLineEdit() {
