@@ -372,6 +372,7 @@ int main(int argc, char** argv) {
     std::printf("box_up_ms=%.1f box_painted_ms=%.1f box_text_chars=%lld box_size=%dx%d screen=%dx%d\n",
                 box.up_ms, box.painted_ms, static_cast<long long>(QString::fromStdString(box.text).size()),
                 box.size.width(), box.size.height(), screen.width(), screen.height());
+    if (box.seen && !whole_copy) Fault(0, "Ctrl+C on the error box did not copy the whole message");
     if (!box.seen) Fault(0, "no error box");
     else if (box.painted_ms > 1000) Fault(0, "the error box took more than a second");
     number = 1;

@@ -46,6 +46,31 @@ bool ArrowsStopAtSelectionEdge() {
   return stop;
 }
 
+// The keys that move the caret by characters or words, to the right or left on the screen,
+// selecting or not.
+struct Move {
+  QKeySequence::StandardKey key;
+  bool right;
+  bool mark;
+  QTextLayout::CursorMode mode;
+};
+
+const Move* MoveOf(const QKeyEvent* e) {
+  static constexpr Move kMoves[] = {
+      {QKeySequence::MoveToNextChar, true, false, QTextLayout::SkipCharacters},
+      {QKeySequence::SelectNextChar, true, true, QTextLayout::SkipCharacters},
+      {QKeySequence::MoveToPreviousChar, false, false, QTextLayout::SkipCharacters},
+      {QKeySequence::SelectPreviousChar, false, true, QTextLayout::SkipCharacters},
+      {QKeySequence::MoveToNextWord, true, false, QTextLayout::SkipWords},
+      {QKeySequence::MoveToPreviousWord, false, false, QTextLayout::SkipWords},
+      {QKeySequence::SelectNextWord, true, true, QTextLayout::SkipWords},
+      {QKeySequence::SelectPreviousWord, false, true, QTextLayout::SkipWords},
+  };
+  for (const Move& move : kMoves)
+    if (e->matches(move.key)) return &move;
+  return nullptr;
+}
+
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
 
 // The text as the line edit shows it: control characters (but tabs) and separators of lines,
@@ -755,30 +780,17 @@ bool Entry::HandleKey(QKeyEvent* e) {
   } else if (e == QKeySequence::SelectEndOfLine || e == QKeySequence::SelectEndOfBlock ||
              e == QKeySequence::SelectEndOfDocument) {
     MoveCursor(size, true);
-  } else if (e == QKeySequence::MoveToNextChar) {
-    if (hasSelectedText() && ArrowsStopAtSelectionEdge()) {
-      MoveCursor(ltr ? selectionEnd() : selectionStart(), false);
+  } else if (const Move* move = MoveOf(e)) {
+    // With a selection, the arrows only go to its edge on X11 desktops.
+    const bool forward_in_text = move->right == ltr;
+    if (!move->mark && move->mode == QTextLayout::SkipCharacters && hasSelectedText() &&
+        ArrowsStopAtSelectionEdge()) {
+      MoveCursor(forward_in_text ? selectionEnd() : selectionStart(), false);
+    } else if (forward_in_text) {
+      forward(move->mark, move->mode);
     } else {
-      ltr ? forward(false, QTextLayout::SkipCharacters) : backward(false, QTextLayout::SkipCharacters);
+      backward(move->mark, move->mode);
     }
-  } else if (e == QKeySequence::SelectNextChar) {
-    ltr ? forward(true, QTextLayout::SkipCharacters) : backward(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::MoveToPreviousChar) {
-    if (hasSelectedText() && ArrowsStopAtSelectionEdge()) {
-      MoveCursor(ltr ? selectionStart() : selectionEnd(), false);
-    } else {
-      ltr ? backward(false, QTextLayout::SkipCharacters) : forward(false, QTextLayout::SkipCharacters);
-    }
-  } else if (e == QKeySequence::SelectPreviousChar) {
-    ltr ? backward(true, QTextLayout::SkipCharacters) : forward(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::MoveToNextWord) {
-    ltr ? forward(false, QTextLayout::SkipWords) : backward(false, QTextLayout::SkipWords);
-  } else if (e == QKeySequence::MoveToPreviousWord) {
-    ltr ? backward(false, QTextLayout::SkipWords) : forward(false, QTextLayout::SkipWords);
-  } else if (e == QKeySequence::SelectNextWord) {
-    ltr ? forward(true, QTextLayout::SkipWords) : backward(true, QTextLayout::SkipWords);
-  } else if (e == QKeySequence::SelectPreviousWord) {
-    ltr ? backward(true, QTextLayout::SkipWords) : forward(true, QTextLayout::SkipWords);
   } else if (e == QKeySequence::Delete) {
     DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
   } else if (e == QKeySequence::DeleteEndOfWord) {
