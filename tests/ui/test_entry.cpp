@@ -1,7 +1,9 @@
 // The layer's entry: with ordinary texts it paints and edits exactly as Qt's QLineEdit does
 // (the same keys given to both, the same pixels and the same text, caret and selection
 // afterwards); with long texts it lays out only a stretch, and the whole text stays editable.
+#include <QAccessible>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStyleHints>
 
@@ -152,6 +154,37 @@ class EntryTest : public QObject {
     }
   }
 
+  void inputMethodLikeLineEdit_data() {
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("commit");
+    QTest::newRow("committed text") << QString() << QString::fromUtf8("ом");
+    QTest::newRow("text being composed") << QString::fromUtf8("ж") << QString();
+    QTest::newRow("composed after a commit") << QString("e") << QString("12");
+  }
+  void inputMethodLikeLineEdit() {
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    const auto compose = [&](QWidget* field) {
+      QInputMethodEvent event(preedit, {});
+      event.setCommitString(commit);
+      QCoreApplication::sendEvent(field, &event);
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 49);
+    stock->setText("3");
+    compose(stock);
+    const QImage stock_image = stock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto* ours = new Entry;
+    Host ours_host(ours, 49);
+    ours->setText("3");
+    compose(ours);
+    QCOMPARE(ours->text(), stock->text());
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->grab().toImage().convertToFormat(QImage::Format_RGB32), stock_image);
+    QCOMPARE(ours->inputMethodQuery(Qt::ImSurroundingText), stock->inputMethodQuery(Qt::ImSurroundingText));
+    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorPosition), stock->inputMethodQuery(Qt::ImCursorPosition));
+  }
+
   void clipboardLikeLineEdit() {
     auto* field = new Entry;
     Host host(field, 49);
@@ -212,6 +245,13 @@ class EntryTest : public QObject {
     QCOMPARE(field->text().right(tail.size()), tail);
     QCOMPARE(field->cursorPosition(), cursor < 0 ? length_after : cursor);
     QCOMPARE(field->selectedText().size(), selected);
+    // A screen reader gets the whole text, caret and selection.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Value), field->text());
+    QCOMPARE(iface->textInterface()->characterCount(), length_after);
+    QCOMPARE(iface->textInterface()->cursorPosition(), field->cursorPosition());
+    QCOMPARE(iface->textInterface()->selectionCount(), selected > 0 ? 1 : 0);
     // Only a stretch around the caret is laid out, and the caret is inside it and on the line.
     field->repaint();
     QVERIFY(field->layoutLength() <= Entry::kStretch);
