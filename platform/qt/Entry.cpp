@@ -6,6 +6,9 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -193,6 +196,7 @@ Entry::Entry(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Base);
   setMouseTracking(true);
   setCursor(Qt::IBeamCursor);
+  setAcceptDrops(true);  // text dropped on the entry goes in where it is dropped
   layout_.setCacheEnabled(true);
   QObject::connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
                    [this](int) { RestartBlink(); });
@@ -970,6 +974,42 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
         !text_.isEmpty() && !(selectionStart() == 0 && selectionEnd() == text_.size()),
         [this] { selectAll(); });
     menu->popup(event->globalPos());
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text dropped on the entry (dragging text out of it is off, as in the line edit)
+
+void Entry::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void Entry::dragMoveEvent(QDragMoveEvent* event) {
+  Dispatch([&] {
+    if (!event->mimeData()->hasFormat(QStringLiteral("text/plain"))) return;
+    event->acceptProposedAction();
+    MoveCursor(positionAt(qRound(event->position().x())), false);
+    cursor_visible_ = true;
+    update();
+  });
+}
+
+void Entry::dragLeaveEvent(QDragLeaveEvent*) {
+  Dispatch([this] {
+    cursor_visible_ = hasFocus();
+    update();
+  });
+}
+
+void Entry::dropEvent(QDropEvent* event) {
+  Dispatch([&] {
+    const QString dropped = event->mimeData()->text();
+    if (dropped.isNull()) {
+      event->ignore();
+      return;
+    }
+    MoveCursor(positionAt(qRound(event->position().x())), false);
+    event->acceptProposedAction();
+    insert(dropped);
+    cursor_visible_ = hasFocus();
   });
 }
 

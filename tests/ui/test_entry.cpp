@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QStyleHints>
 
@@ -183,6 +184,73 @@ class EntryTest : public QObject {
     QCOMPARE(ours->grab().toImage().convertToFormat(QImage::Format_RGB32), stock_image);
     QCOMPARE(ours->inputMethodQuery(Qt::ImSurroundingText), stock->inputMethodQuery(Qt::ImSurroundingText));
     QCOMPARE(ours->inputMethodQuery(Qt::ImCursorPosition), stock->inputMethodQuery(Qt::ImCursorPosition));
+  }
+
+  void mouseLikeLineEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("x");
+    for (int x : {3, 9, 20, 33, 70}) {
+      QTest::addRow("click at %d", x) << QString("12.5 ab cd") << "click" << x;
+      QTest::addRow("double click at %d", x) << QString("12.5 ab cd") << "double" << x;
+      QTest::addRow("Shift+click at %d after Home", x) << QString("12.5 ab cd") << "shift" << x;
+      QTest::addRow("drag from 5 to %d", x) << QString("12.5 ab cd") << "drag" << x;
+    }
+  }
+  void mouseLikeLineEdit() {
+    QFETCH(QString, text);
+    QFETCH(QString, action);
+    QFETCH(int, x);
+    const auto act = [&](QWidget* field) {
+      const QPoint at(x, 10);
+      if (action == "click") {
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, at);
+      } else if (action == "double") {
+        QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, at);
+      } else if (action == "shift") {
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::ShiftModifier, at);
+      } else {
+        QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
+        QTest::mouseMove(field, at);
+        QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, at);
+      }
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 100);
+    stock->setText(text);
+    act(stock);
+    const QImage stock_image = stock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto* ours = new Entry;
+    Host ours_host(ours, 100);
+    ours->setText(text);
+    act(ours);
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->selectedText(), stock->selectedText());
+    QCOMPARE(ours->grab().toImage().convertToFormat(QImage::Format_RGB32), stock_image);
+  }
+
+  void dropLikeLineEdit() {
+    const auto drop = [](QWidget* field) {
+      QMimeData data;
+      data.setText("45");
+      QDragEnterEvent enter(QPoint(9, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &enter);
+      QDropEvent dropped(QPointF(9, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &dropped);
+      return dropped.isAccepted();
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 49);
+    stock->setText("123");
+    const bool stock_took = drop(stock);
+    auto* ours = new Entry;
+    Host ours_host(ours, 49);
+    ours->setText("123");
+    QCOMPARE(drop(ours), stock_took);
+    QCOMPARE(ours->text(), stock->text());
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->selectedText(), stock->selectedText());
   }
 
   void clipboardLikeLineEdit() {
