@@ -1,7 +1,8 @@
 # Shared set-up of the perf/check-* scripts (sourced): the build, a quiet environment and an
 # optional X server.
 #   perf_build TARGET...     configures $build if needed and builds the targets
-#   perf_xvfb                starts Xvfb on a free display, sets $xvfb_display (stopped at exit)
+#   perf_xvfb                starts Xvfb on a free display, sets $xvfb_display (stopped at exit);
+#                            numbers from $PERF_XVFB_FIRST to $PERF_XVFB_LAST (90, 250)
 cd "$(dirname "$0")/.."
 build=${PERF_BUILD_DIR:-build-perf}
 scripts/setup >/dev/null
@@ -22,7 +23,7 @@ xvfb_pid=
 xvfb_display=
 perf_xvfb() {
   local n
-  for n in $(seq 90 250); do
+  for n in $(seq "${PERF_XVFB_FIRST:-90}" "${PERF_XVFB_LAST:-250}"); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
       xvfb_pid=$!

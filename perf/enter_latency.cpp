@@ -19,7 +19,7 @@
 #include <vector>
 
 #include <QApplication>
-#include <QLineEdit>
+#include "Entry.h"
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScrollArea>
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   Form1->Edit2->SetText("3");
   Form1->Edit3->SetText("6");
   Form1->Edit3->SetFocus();
-  QLineEdit* entry = Form1->Edit3->LineEdit();
+  Entry* entry = Form1->Edit3->Field();
 
   const int warmup = 50;
   std::vector<double> samples;

@@ -28,7 +28,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
+#include <QLabel>
+#include "Entry.h"
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -129,10 +130,10 @@ class BoxDismisser {
     seen_.up_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     if (auto* message_box = qobject_cast<QMessageBox*>(box)) {
       seen_.is_message_box = true;
-      // A very long message shows its beginning and end; the whole of it is under the details.
-      seen_.text = (message_box->detailedText().isEmpty() ? message_box->text()
-                                                          : message_box->detailedText())
-                       .toStdString();
+      // A very long message shows its beginning and end; a screen reader reads it whole.
+      auto* label = message_box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      const QString spoken = label != nullptr ? label->accessibleName() : QString();
+      seen_.text = (spoken.isEmpty() ? message_box->text() : spoken).toStdString();
     }
     if (QTest::qWaitForWindowExposed(box, 5000)) QCoreApplication::processEvents();
     seen_.painted_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
@@ -178,7 +179,7 @@ class Session {
     edits[entry]->SetFocus();
     QCoreApplication::processEvents();
     QWidget* focus = QApplication::focusWidget();
-    if (focus != edits[entry]->LineEdit()) Fault(number, "the entry did not take the focus");
+    if (focus != edits[entry]->Field()) Fault(number, "the entry did not take the focus");
     return Enter(number, focus);
   }
 
@@ -355,7 +356,7 @@ int main(int argc, char** argv) {
     Form1->Edit2->SetFocus();
     QCoreApplication::processEvents();
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-    QTest::keyClick(Form1->Edit2->LineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Form1->Edit2->Field(), Qt::Key_V, Qt::ControlModifier);
     const std::size_t pasted = Form1->Edit2->Text().size();
     std::printf("pasted_chars=%zu of %zu\n", pasted, text.size());
     if (pasted != text.size()) Fault(0, "the entry holds " + std::to_string(pasted) + " of the " +
@@ -371,6 +372,7 @@ int main(int argc, char** argv) {
     std::printf("box_up_ms=%.1f box_painted_ms=%.1f box_text_chars=%lld box_size=%dx%d screen=%dx%d\n",
                 box.up_ms, box.painted_ms, static_cast<long long>(QString::fromStdString(box.text).size()),
                 box.size.width(), box.size.height(), screen.width(), screen.height());
+    if (box.seen && !whole_copy) Fault(0, "Ctrl+C on the error box did not copy the whole message");
     if (!box.seen) Fault(0, "no error box");
     else if (box.painted_ms > 1000) Fault(0, "the error box took more than a second");
     number = 1;

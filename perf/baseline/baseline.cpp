@@ -1,6 +1,10 @@
 // The baseline for the start-up figures: a bare Qt 6 window with as many widgets of each kind
 // as the program's window (3 line edits, 1 group box with 2 radio buttons, 2 push buttons) and
 // its 31 drawn elements as plain widgets, at the same places, with no logic at all.
+// Built a second time as vuz_perf_stock_entry (VUZ_UNLIMITED_ENTRIES), whose line edits take
+// texts of any length: the stock entries beside the program's in perf/entry-speed.
+#include <limits>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -51,6 +55,10 @@ int main(int argc, char** argv) {
   button1->setDefault(true);
   (new QLineEdit(&window))->setGeometry(64, 128, 49, 21);
   (new QPushButton(QStringLiteral("Выход"), &window))->setGeometry(608, 240, 73, 25);
+
+#ifdef VUZ_UNLIMITED_ENTRIES
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
+#endif
 
   // Shown and activated as a desktop shows a new window, with the focus in the first entry.
   window.show();

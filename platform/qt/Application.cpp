@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
@@ -23,6 +27,7 @@
 
 #include "CaretBlink.h"
 #include "DesktopShell.h"
+#include "DisplayDepth.h"
 #include "NoDisplay.h"
 #include "Shell.h"
 #include "SysUtils.h"
@@ -125,11 +130,13 @@ class FailureBox : public QMessageBox {
   void Show(Icon icon, const QString& caption, const QString& text, QScreen* centre_on) {
     setIcon(icon);
     setWindowTitle(caption);
+    message_ = text;
     const QString shown = ShownText(text);
     setText(shown);
     // A message too long to lay out at once (an entry of a million characters, say) shows its
-    // beginning and its end; the whole message stays readable and copyable under the details.
-    setDetailedText(shown.size() != text.size() ? text : QString());
+    // beginning and its end; a screen reader reads it whole, and Ctrl+C copies it whole.
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      label->setAccessibleName(shown.size() != text.size() ? text : QString());
     centre_on_ = centre_on;
   }
 
@@ -150,6 +157,24 @@ class FailureBox : public QMessageBox {
   }
 
  protected:
+  // Ctrl+C copies the box as the desktops the layouts come from do: caption, the whole
+  // message and the button, between lines of dashes. (Qt's box does so only on Windows.)
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event != QKeySequence::Copy) {
+      QMessageBox::keyPressEvent(event);
+      return;
+    }
+    Dispatch([this] {
+      const QString rule = QStringLiteral("---------------------------\n");
+      QString buttons;
+      for (QAbstractButton* button : this->buttons())
+        buttons += QString(button->text()).remove(QLatin1Char('&')) + QStringLiteral("   ");
+      QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + message_ +
+                                            QLatin1Char('\n') + rule + buttons + QLatin1Char('\n') + rule);
+    });
+    event->accept();
+  }
+
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
     if (centre_on_ != nullptr && !event->spontaneous()) {
@@ -164,6 +189,7 @@ class FailureBox : public QMessageBox {
 
  private:
   QPointer<QScreen> centre_on_;
+  QString message_;
 };
 
 // Shows a failure box and waits until it is dismissed (OK, Enter, Escape or its close box).
@@ -403,6 +429,7 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
   ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
   try {
     new TApplication(argc, argv);  // reached through Application; the halt destroys it
+    if (!DisplayCanBePainted()) Halt(1);
     program_block();
   } catch (...) {
     ShowLastResortReport(std::current_exception());

@@ -1,20 +1,19 @@
 #include "Controls.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
 
+#include "Entry.h"
 #include "Forms.h"
 
 namespace {
@@ -590,27 +589,24 @@ void TShape::Paint(QPainter& painter, const QPalette& palette) const {
 // ---------------------------------------------------------------------------------------------
 // TEdit
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, new QLineEdit) {
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, new Entry) {
   SetTabStop(true);
-  // No limit on the length of the text (Qt's default stops at 32767 characters).
-  LineEdit()->setMaxLength(std::numeric_limits<int>::max());
   SetColor(clWindow);
 }
 
-QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+Entry* TEdit::Field() const { return static_cast<Entry*>(Widget()); }
 
 std::string TEdit::Text() const {
-  return LineEdit() != nullptr ? LineEdit()->text().toStdString() : std::string();
+  return Field() != nullptr ? Field()->text().toStdString() : std::string();
 }
 
 void TEdit::SetText(std::string_view text) {
-  if (LineEdit() != nullptr)
-    LineEdit()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (Field() != nullptr)
+    Field()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TEdit::Entered(Qt::FocusReason reason, bool returning) {
-  if (reason != Qt::MouseFocusReason && !returning && LineEdit() != nullptr)
-    LineEdit()->selectAll();
+  if (reason != Qt::MouseFocusReason && !returning && Field() != nullptr) Field()->selectAll();
 }
 
 void TEdit::ConstrainBounds(int&, int& height) const {

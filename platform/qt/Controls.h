@@ -20,7 +20,7 @@
 class QAccessibleInterface;
 class QPainter;
 class QPalette;
-class QLineEdit;
+class Entry;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
@@ -208,15 +208,16 @@ class TShape : public TGraphicControl {
   TColor brush_color_ = clWhite;
 };
 
-// A single-line entry field. Its height follows its font: line height plus 8 pixels.
-// Receiving the focus other than by a mouse click selects its whole text.
+// A single-line entry field (the layer's Entry, which keeps texts of any length quick). Its
+// height follows its font: line height plus 8 pixels. Receiving the focus other than by a
+// mouse click selects its whole text.
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* AOwner);
 
   std::string Text() const;  // UTF-8
   void SetText(std::string_view text);
-  QLineEdit* LineEdit() const;
+  Entry* Field() const;
 
   void Entered(Qt::FocusReason reason, bool returning) override;
 

@@ -7,7 +7,9 @@
 #include <gio/gio.h>
 
 #include <QApplication>
-#include <QLineEdit>
+#include <QAccessible>
+#include <QClipboard>
+#include <QLabel>
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -67,6 +69,8 @@ struct BoxSeen {
   QString caption;
   QString text;
   QString details;
+  QString spoken;  // what a screen reader reads as the message (the label's name)
+  QString copied;  // what Ctrl+C on the box put on the clipboard
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons standard_buttons;
   int buttons = 0;
@@ -83,6 +87,11 @@ BoxSeen Look(QMessageBox* box) {
   seen.caption = box->windowTitle();
   seen.text = box->text();
   seen.details = box->detailedText();
+  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    seen.spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  seen.copied = QGuiApplication::clipboard()->text();
   seen.icon = box->icon();
   seen.standard_buttons = box->standardButtons();
   seen.buttons = static_cast<int>(box->buttons().size());
@@ -295,8 +304,10 @@ class ApplicationTest : public QObject {
     QCOMPARE(Caption(Form1->Label2), QString::fromUtf8("1.33333333333333 А"));
   }
 
-  // An entry of a million characters: the box comes up at once, shows the message's beginning
-  // and end, and keeps the whole message under its details; an ordinary message has none.
+  // An entry of a million characters: the box comes up at once and shows the message's
+  // beginning and end; a screen reader reads it whole and Ctrl+C copies it whole. No details
+  // (a million characters there take half a minute to lay out). An ordinary message is shown
+  // whole.
   void longMessage() {
     const std::string entry(1000000, '7');
     Form1->Edit1->SetText("12");
@@ -310,7 +321,10 @@ class ApplicationTest : public QObject {
     QVERIFY(seen.shown);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     const QString whole = QString::fromStdString(ErrorBoxText(NotAFloatMessage(entry)));
-    QCOMPARE(seen.details, whole);
+    QVERIFY(seen.details.isEmpty());
+    QCOMPARE(seen.spoken, whole);
+    const QString rule = QStringLiteral("---------------------------\n");
+    QCOMPARE(seen.copied, rule + seen.caption + "\n" + rule + whole + "\n" + rule + "OK   \n" + rule);
     QCOMPARE(seen.text.size(), 501);
     QVERIFY(seen.text.startsWith(whole.left(300) + QChar(0x2026)));
     QVERIFY(seen.text.endsWith(QStringLiteral("7' is not a valid floating point value.")));
@@ -318,12 +332,15 @@ class ApplicationTest : public QObject {
     Form1->Edit2->SetText(std::string(999, '7') + "x");  // a message just over 1000 characters
     WhenBoxIsUp(seen);
     Dispatch([] { Form1->Button1->Click(); });
-    QVERIFY(!seen.details.isEmpty());
+    QCOMPARE(seen.spoken, QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(999, '7') + "x"))));
+    QVERIFY(seen.text.size() < seen.spoken.size());
     Form1->Edit2->SetText(std::string(950, '7') + "x");  // one of 993 characters is shown whole
     WhenBoxIsUp(seen);
     Dispatch([] { Form1->Button1->Click(); });
     QCOMPARE(seen.text, QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(950, '7') + "x"))));
     QVERIFY(seen.details.isEmpty());
+    QCOMPARE(seen.spoken, seen.text);
+    QVERIFY(seen.copied.contains(rule + seen.text + "\n"));
     QCOMPARE(seen.buttons, 1);
   }
 

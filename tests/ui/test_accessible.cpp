@@ -3,7 +3,7 @@
 // static texts of the client area, their texts after a calculation, and the change events.
 #include <QAccessible>
 #include <QAccessibleTextInterface>
-#include <QLineEdit>
+#include "Entry.h"
 
 #include "SysUtils.h"
 #include "UiTest.h"
@@ -145,7 +145,7 @@ class AccessibleTest : public QObject {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Form1->Edit2->Widget());
     QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8("R1, Ом"));
     QCOMPARE(iface->text(QAccessible::Value), QString("3,5"));
-    QCOMPARE(Form1->Edit2->LineEdit()->text(), QString("3,5"));
+    QCOMPARE(Form1->Edit2->Field()->text(), QString("3,5"));
   }
 
   void paintedTexts() {

@@ -2,7 +2,7 @@
 // button, AutoSelect, the connection choice, the pointer, the two commands.
 #include <QAbstractButton>
 #include <QGroupBox>
-#include <QLineEdit>
+#include "Entry.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,14 +163,14 @@ class WindowTest : public QObject {
     QFETCH(bool, parallel);
     Form1->Edit2->SetText("12345");
     FocusByKeyboard(Control(start));
-    Form1->Edit2->LineEdit()->setCursorPosition(2);
+    Form1->Edit2->Field()->setCursorPosition(2);
     QCOMPARE(FocusedName(), start);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(FocusedName(), focus);
     QCOMPARE(Form1->RadioButton2->Checked(), parallel);
     QCOMPARE(Form1->RadioButton1->Checked(), !parallel);
     if (start == "Edit2" && key == Qt::Key_Right)
-      QCOMPARE(Form1->Edit2->LineEdit()->cursorPosition(), 3);
+      QCOMPARE(Form1->Edit2->Field()->cursorPosition(), 3);
   }
 
   void arrowsTwiceReturnToFirst() {
@@ -353,7 +353,7 @@ class WindowTest : public QObject {
     QFETCH(QString, how);
     QFETCH(bool, selected);
     Form1->Edit2->SetText("123");
-    QLineEdit* edit = Form1->Edit2->LineEdit();
+    Entry* edit = Form1->Edit2->Field();
     if (how == "tab" || how == "tab-partial") {
       if (how == "tab-partial") edit->setSelection(0, 1);
       FocusByKeyboard(Form1->RadioButton1);

@@ -1,0 +1,152 @@
+// The single-line entry field of the layer: a Qt widget that keeps its whole text but lays out
+// and paints only the stretch of it around the caret, so that a text of millions of characters
+// is edited as fast as a short one.
+//
+// It looks and behaves as the toolkit's line edit does with the application's style: the same
+// frame, margins, text position, selection colours and caret, and the same keys (the platform's
+// standard key bindings for moving, selecting, deleting, undo and redo, the clipboard), mouse
+// (click, drag, double and triple click, the middle button's paste of the X selection), input
+// methods, context menu and screen-reader interface (an editable text). A text of up to
+// kWholeLayoutLimit characters is laid out whole, exactly as the line edit lays it out; a
+// longer one in a stretch of about kStretch characters, moved along with the caret.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include <QBasicTimer>
+#include <QClipboard>
+#include <QString>
+#include <QTextLayout>
+#include <QWidget>
+
+class QStyleOptionFrame;
+
+class Entry : public QWidget {
+ public:
+  // Texts up to this length are laid out whole.
+  static constexpr int kWholeLayoutLimit = 4096;
+  // The length of the stretch laid out of a longer text, and how near its ends the caret may
+  // come before the stretch moves.
+  static constexpr int kStretch = 2048;
+  static constexpr int kStretchMargin = 256;
+
+  explicit Entry(QWidget* parent = nullptr);
+  ~Entry() override;
+
+  const QString& text() const { return text_; }
+  // Replaces the text; the caret goes to its end, the selection and the undo history are cleared.
+  void setText(const QString& text);
+
+  int cursorPosition() const { return cursor_; }
+  void setCursorPosition(int position);  // clears the selection
+
+  bool hasSelectedText() const { return anchor_ != cursor_; }
+  QString selectedText() const;
+  int selectionStart() const { return std::min(anchor_, cursor_); }
+  int selectionEnd() const { return std::max(anchor_, cursor_); }
+  // Selects `length` characters from `start` (negative: backwards); the caret goes to the far end.
+  void setSelection(int start, int length);
+  void selectAll();
+  void deselect();
+
+  // Editing as the user does it: each is one step of the undo history.
+  void insert(const QString& text);  // replaces the selection
+  void undo();
+  void redo();
+  bool isUndoAvailable() const { return undo_done_ > 0; }
+  bool isRedoAvailable() const { return undo_done_ < undo_.size(); }
+  void cut();
+  void copy() const;
+  void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
+  // The caret's rectangle, in widget coordinates, as input methods are told it.
+  QRect cursorRect() const;
+  // Where the character at `offset` is painted, in widget coordinates; empty when it is not
+  // laid out.
+  QRect characterRect(int offset) const;
+  // The text position nearest to widget x-coordinate `x`.
+  int positionAt(int x) const;
+  // The characters laid out for painting: [first, first + count).
+  int layoutStart() const;
+  int layoutLength() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  enum class EditKind { Other, Typing, DeleteBackward, DeleteForward };
+  struct Step {  // one step of the undo history
+    int position;
+    QString removed, inserted;
+    int cursor_before, anchor_before;
+    EditKind kind;
+  };
+
+  bool HandleKey(QKeyEvent* event);
+  void Replace(int from, int to, const QString& with, EditKind kind);
+  void Apply(int from, int removed_length, const QString& with);  // no history
+  void MoveCursor(int position, bool mark);
+  void SelectionChanged(int old_cursor, int old_anchor);
+  int NextPosition(int position, QTextLayout::CursorMode mode) const;
+  int PreviousPosition(int position, QTextLayout::CursorMode mode) const;
+  int SnapBack(int position) const;  // to the start of the character at `position`
+  void DeleteSelectionOrStep(bool forward, QTextLayout::CursorMode mode);
+  void UpdateDirection(int from);  // after a change of the text from `from` on
+
+  void InitStyleOption(QStyleOptionFrame* option) const;
+  QRect ContentsRect() const;   // where the text may be painted
+  QRect LineRect(const QRect& contents) const;
+  void EnsureLayout() const;    // the stretch around the caret laid out
+  void UpdateScroll() const;    // the horizontal scroll that shows the caret
+  int CursorX() const;          // the caret's x in the layout
+  void RestartBlink();
+  void NotifyAccessible(int position, const QString& removed, const QString& inserted);
+
+  QString text_;
+  int cursor_ = 0;
+  int anchor_ = 0;
+  std::vector<Step> undo_;
+  std::size_t undo_done_ = 0;
+  bool undo_separator_ = true;  // the next edit starts a step of its own
+  Qt::LayoutDirection direction_ = Qt::LeftToRight;
+  int first_strong_ = 0;  // where the first character of a strong direction is; size: none
+
+  QString preedit_;
+  int preedit_cursor_ = 0;
+  QList<QTextLayout::FormatRange> preedit_formats_;
+
+  mutable QTextLayout layout_;
+  mutable bool layout_dirty_ = true;
+  mutable int layout_start_ = 0, layout_end_ = 0;
+  mutable int ascent_ = 0;
+  mutable int hscroll_ = 0;
+  mutable int caret_screen_x_ = 0;
+
+  bool cursor_visible_ = false;
+  bool blink_on_ = true;
+  QBasicTimer blink_;
+  QBasicTimer triple_click_;
+  QPoint triple_click_at_;
+  bool selecting_ = false;
+};

@@ -1,0 +1,354 @@
+// The layer's entry: with ordinary texts it paints and edits exactly as Qt's QLineEdit does
+// (the same keys given to both, the same pixels and the same text, caret and selection
+// afterwards); with long texts it lays out only a stretch, and the whole text stays editable.
+#include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QLineEdit>
+#include <QStyleHints>
+
+#include "Entry.h"
+#include "Graphics.h"
+#include "UiTest.h"
+
+namespace {
+
+struct Key {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+using Keys = QList<Key>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Keys)
+
+namespace {
+
+// Types `text` character by character.
+Keys Typed(const QString& text) {
+  Keys keys;
+  for (QChar c : text) keys.append({Qt::Key(c.toUpper().unicode()), Qt::NoModifier});
+  return keys;
+}
+
+void Press(QWidget* widget, const Keys& keys) {
+  for (const Key& k : keys) {
+    const bool printable = k.key >= Qt::Key_Space && k.key <= Qt::Key_AsciiTilde &&
+                           !(k.modifiers & Qt::ControlModifier);
+    if (printable) {
+      QString text(QChar(k.key));
+      if (!(k.modifiers & Qt::ShiftModifier)) text = text.toLower();
+      QTest::keyClick(widget, text.at(0).toLatin1(), k.modifiers);
+    } else {
+      QTest::keyClick(widget, k.key, k.modifiers);
+    }
+  }
+}
+
+// One top-level window holding `field` at the size of the form's entries (or wider).
+struct Host {
+  QWidget window;
+  explicit Host(QWidget* field, int width) {
+    window.setGeometry(100, 100, width + 20, 41);
+    field->setParent(&window);
+    field->setGeometry(10, 10, width, 21);
+    field->setFont(ToQFont(TFont{}));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus(Qt::OtherFocusReason);
+  }
+};
+
+struct State {
+  QString text;
+  int cursor;
+  QString selected;
+  QImage image;
+};
+
+template <class Field>
+State Run(const QString& initial, int width, const Keys& keys) {
+  auto* field = new Field;
+  Host host(field, width);
+  field->setText(initial);
+  Press(field, keys);
+  QCoreApplication::processEvents();
+  return {field->text(), field->cursorPosition(), field->selectedText(),
+          field->grab().toImage().convertToFormat(QImage::Format_RGB32)};
+}
+
+}  // namespace
+
+class EntryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // The caret stays drawn, so that the pictures do not depend on the moment of the blink.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+  }
+
+  void sameAsLineEdit_data() {
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Keys>("keys");
+    const Keys none;
+    QTest::newRow("empty, caret only") << QString() << 49 << none;
+    QTest::newRow("typed digits") << QString() << 49 << Typed("12");
+    QTest::newRow("set text, caret at its end") << QString("3,5") << 49 << none;
+    QTest::newRow("text wider than the entry, caret at the end") << QString("1234567890123") << 49 << none;
+    QTest::newRow("typed past the right edge") << QString() << 49 << Typed("1.79769313486232E308");
+    QTest::newRow("then Home") << QString("1.79769313486232E308") << 49 << Keys{{Qt::Key_Home}};
+    QTest::newRow("Home, then Right three times")
+        << QString("1.79769313486232E308") << 49
+        << Keys{{Qt::Key_Home}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}};
+    QTest::newRow("End, Left past the left edge")
+        << QString("1234567890123") << 49
+        << Keys{{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left},
+                {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}};
+    QTest::newRow("select all") << QString("12") << 49 << Keys{{Qt::Key_A, Qt::ControlModifier}};
+    QTest::newRow("Shift+Home selects backwards") << QString("4.7") << 49 << Keys{{Qt::Key_Home, Qt::ShiftModifier}};
+    QTest::newRow("Shift+Left twice") << QString("2.2e-6") << 49
+                                      << Keys{{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}};
+    QTest::newRow("selection, then Right goes to its end")
+        << QString("2.2e-6") << 49 << Keys{{Qt::Key_Home}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right}};
+    QTest::newRow("Backspace and Delete")
+        << QString("12345") << 49 << Keys{{Qt::Key_Backspace}, {Qt::Key_Home}, {Qt::Key_Delete}};
+    QTest::newRow("typing replaces the selection") << QString("abc") << 49
+                                                   << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("9"));
+    QTest::newRow("words: Ctrl+Left, Ctrl+Shift+Right")
+        << QString("12 abc def") << 120
+        << Keys{{Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Left, Qt::ControlModifier},
+                {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}};
+    QTest::newRow("Ctrl+Backspace deletes a word") << QString("12 abc") << 120
+                                                   << Keys{{Qt::Key_Backspace, Qt::ControlModifier}};
+    QTest::newRow("undo of typing") << QString("1") << 49 << (Typed("234") + Keys{{Qt::Key_Z, Qt::ControlModifier}});
+    QTest::newRow("undo, then redo") << QString("1") << 49
+                                     << (Typed("23") + Keys{{Qt::Key_Z, Qt::ControlModifier},
+                                                            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
+    QTest::newRow("undo of a deletion") << QString("12345") << 49
+                                        << Keys{{Qt::Key_Backspace}, {Qt::Key_Backspace},
+                                                {Qt::Key_Z, Qt::ControlModifier}};
+    QTest::newRow("right to left, aligned right") << QString::fromUtf8("שלום") << 49 << Keys{{Qt::Key_Left}};
+    QTest::newRow("digits, then right to left") << QString::fromUtf8("12 שלום") << 120 << Keys{{Qt::Key_Home}};
+    QTest::newRow("right to left past the edge") << QString::fromUtf8("שלום עולם שלום עולם") << 49
+                                                 << Keys{{Qt::Key_Home}, {Qt::Key_Left}, {Qt::Key_Left}};
+    QTest::newRow("Cyrillic and a blank") << QString::fromUtf8("ввод Ом") << 120 << Keys{{Qt::Key_Left}};
+  }
+  void sameAsLineEdit() {
+    QFETCH(QString, initial);
+    QFETCH(int, width);
+    QFETCH(Keys, keys);
+    const State stock = Run<QLineEdit>(initial, width, keys);
+    const State ours = Run<Entry>(initial, width, keys);
+    QCOMPARE(ours.text, stock.text);
+    QCOMPARE(ours.cursor, stock.cursor);
+    QCOMPARE(ours.selected, stock.selected);
+    QCOMPARE(ours.image.size(), stock.image.size());
+    if (ours.image != stock.image) {
+      stock.image.save(QDir::temp().filePath("entry-stock.png"));
+      ours.image.save(QDir::temp().filePath("entry-ours.png"));
+      QFAIL("the entry paints other pixels than QLineEdit (entry-stock.png, entry-ours.png in the temp folder)");
+    }
+  }
+
+  void inputMethodLikeLineEdit_data() {
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("commit");
+    QTest::newRow("committed text") << QString() << QString::fromUtf8("ом");
+    QTest::newRow("text being composed") << QString::fromUtf8("ж") << QString();
+    QTest::newRow("composed after a commit") << QString("e") << QString("12");
+  }
+  void inputMethodLikeLineEdit() {
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    const auto compose = [&](QWidget* field) {
+      QInputMethodEvent event(preedit, {});
+      event.setCommitString(commit);
+      QCoreApplication::sendEvent(field, &event);
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 49);
+    stock->setText("3");
+    compose(stock);
+    const QImage stock_image = stock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto* ours = new Entry;
+    Host ours_host(ours, 49);
+    ours->setText("3");
+    compose(ours);
+    QCOMPARE(ours->text(), stock->text());
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->grab().toImage().convertToFormat(QImage::Format_RGB32), stock_image);
+    QCOMPARE(ours->inputMethodQuery(Qt::ImSurroundingText), stock->inputMethodQuery(Qt::ImSurroundingText));
+    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorPosition), stock->inputMethodQuery(Qt::ImCursorPosition));
+  }
+
+  void mouseLikeLineEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("x");
+    for (int x : {3, 9, 20, 33, 70}) {
+      QTest::addRow("click at %d", x) << QString("12.5 ab cd") << "click" << x;
+      QTest::addRow("double click at %d", x) << QString("12.5 ab cd") << "double" << x;
+      QTest::addRow("Shift+click at %d after Home", x) << QString("12.5 ab cd") << "shift" << x;
+      QTest::addRow("drag from 5 to %d", x) << QString("12.5 ab cd") << "drag" << x;
+    }
+  }
+  void mouseLikeLineEdit() {
+    QFETCH(QString, text);
+    QFETCH(QString, action);
+    QFETCH(int, x);
+    const auto act = [&](QWidget* field) {
+      const QPoint at(x, 10);
+      if (action == "click") {
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, at);
+      } else if (action == "double") {
+        QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, at);
+      } else if (action == "shift") {
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::ShiftModifier, at);
+      } else {
+        QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
+        QTest::mouseMove(field, at);
+        QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, at);
+      }
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 100);
+    stock->setText(text);
+    act(stock);
+    const QImage stock_image = stock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto* ours = new Entry;
+    Host ours_host(ours, 100);
+    ours->setText(text);
+    act(ours);
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->selectedText(), stock->selectedText());
+    QCOMPARE(ours->grab().toImage().convertToFormat(QImage::Format_RGB32), stock_image);
+  }
+
+  void dropLikeLineEdit() {
+    const auto drop = [](QWidget* field) {
+      QMimeData data;
+      data.setText("45");
+      QDragEnterEvent enter(QPoint(9, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &enter);
+      QDropEvent dropped(QPointF(9, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &dropped);
+      return dropped.isAccepted();
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 49);
+    stock->setText("123");
+    const bool stock_took = drop(stock);
+    auto* ours = new Entry;
+    Host ours_host(ours, 49);
+    ours->setText("123");
+    QCOMPARE(drop(ours), stock_took);
+    QCOMPARE(ours->text(), stock->text());
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->selectedText(), stock->selectedText());
+  }
+
+  void clipboardLikeLineEdit() {
+    auto* field = new Entry;
+    Host host(field, 49);
+    field->setText("12 34");
+    field->setSelection(3, 2);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("34"));
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("12 "));
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("3412 "));
+    QCOMPARE(field->cursorPosition(), 2);
+  }
+
+  void longTexts_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("head");     // the text's first characters afterwards
+    QTest::addColumn<QString>("tail");     // and its last
+    QTest::addColumn<int>("length_after");
+    QTest::addColumn<int>("cursor");       // -1: the text's end
+    QTest::addColumn<int>("selected");     // characters selected
+    const int m = 1000000;
+    QTest::newRow("pasted, caret at the end") << m << Keys{} << "7777" << "777x" << m << -1 << 0;
+    QTest::newRow("a key typed at the end") << m << Typed("5") << "7777" << "77x5" << m + 1 << -1 << 0;
+    QTest::newRow("Home, then a key") << m << (Keys{{Qt::Key_Home}} + Typed("1")) << "1777" << "777x" << m + 1 << 1 << 0;
+    QTest::newRow("Backspace at the end") << m << Keys{{Qt::Key_Backspace}} << "7777" << "7777" << m - 1 << -1 << 0;
+    QTest::newRow("select all") << m << Keys{{Qt::Key_A, Qt::ControlModifier}} << "7777" << "777x" << m << -1 << m;
+    QTest::newRow("select all, typed over") << m << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("12"))
+                                            << "12" << "12" << 2 << 2 << 0;
+    QTest::newRow("select all, typed over, undone")
+        << m << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("12") + Keys{{Qt::Key_Z, Qt::ControlModifier}})
+        << "7777" << "777x" << m << -1 << m;
+    QTest::newRow("Shift+Home from the end") << m << Keys{{Qt::Key_Home, Qt::ShiftModifier}} << "7777" << "777x" << m << 0 << m;
+    QTest::newRow("Home, Shift+Right three times")
+        << m << Keys{{Qt::Key_Home}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
+                     {Qt::Key_Right, Qt::ShiftModifier}}
+        << "7777" << "777x" << m << 3 << 3;
+    QTest::newRow("ten million, End after Home") << 10 * m << Keys{{Qt::Key_Home}, {Qt::Key_End}} << "7777" << "777x"
+                                                 << 10 * m << -1 << 0;
+  }
+  void longTexts() {
+    QFETCH(int, length);
+    QFETCH(Keys, keys);
+    QFETCH(QString, head);
+    QFETCH(QString, tail);
+    QFETCH(int, length_after);
+    QFETCH(int, cursor);
+    QFETCH(int, selected);
+    auto* field = new Entry;
+    Host host(field, 49);
+    QGuiApplication::clipboard()->setText(QString(length - 1, QChar('7')) + "x");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    Press(field, keys);
+    QCOMPARE(field->text().size(), length_after);
+    QCOMPARE(field->text().left(head.size()), head);
+    QCOMPARE(field->text().right(tail.size()), tail);
+    QCOMPARE(field->cursorPosition(), cursor < 0 ? length_after : cursor);
+    QCOMPARE(field->selectedText().size(), selected);
+    // A screen reader gets the whole text, caret and selection.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Value), field->text());
+    QCOMPARE(iface->textInterface()->characterCount(), length_after);
+    QCOMPARE(iface->textInterface()->cursorPosition(), field->cursorPosition());
+    QCOMPARE(iface->textInterface()->selectionCount(), selected > 0 ? 1 : 0);
+    // Only a stretch around the caret is laid out, and the caret is inside it and on the line.
+    field->repaint();
+    QVERIFY(field->layoutLength() <= Entry::kStretch);
+    QVERIFY(field->layoutStart() <= field->cursorPosition());
+    QVERIFY(field->cursorPosition() <= field->layoutStart() + field->layoutLength());
+    const QRect caret = field->cursorRect();
+    QVERIFY2(caret.center().x() >= 0 && caret.center().x() < field->width(),
+             qPrintable(QString("caret at x %1").arg(caret.center().x())));
+  }
+
+  void longTextCaretFollowsTheKeys() {
+    // Through the stretch's edges and back: the caret's place on the screen moves as it does
+    // in a short text, one character at a time, never off the line.
+    auto* field = new Entry;
+    Host host(field, 49);
+    field->setText(QString(100000, QChar('7')));
+    QTest::keyClick(field, Qt::Key_Home);
+    int previous_x = field->cursorRect().center().x();
+    for (int i = 0; i < 3 * Entry::kStretch; ++i) {
+      QTest::keyClick(field, Qt::Key_Right);
+      const int x = field->cursorRect().center().x();
+      QVERIFY2(x >= 0 && x < field->width(), qPrintable(QString("step %1: caret at x %2").arg(i).arg(x)));
+      QVERIFY2(x >= previous_x, qPrintable(QString("step %1: caret went back from x %2 to %3").arg(i).arg(previous_x).arg(x)));
+      previous_x = x;
+    }
+    QCOMPARE(field->cursorPosition(), 3 * Entry::kStretch);
+    QVERIFY(field->layoutStart() > 0);
+  }
+};
+
+VUZ_UI_TEST_MAIN(EntryTest)
+#include "test_entry.moc"
