@@ -360,9 +360,14 @@ TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
     TextToFloat(text, '.');
     EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), 0);
 
+    // Raising the overflow flag may raise others with it (on arm64 and s390x the C library
+    // does it by an overflowing operation, which is inexact too): whatever the caller's flags
+    // are, the conversion leaves them so.
     feraiseexcept(FE_OVERFLOW);
+    const int raised = fetestexcept(FE_ALL_EXCEPT);
+    ASSERT_NE(raised & FE_OVERFLOW, 0);
     TextToFloat(text, '.');
-    EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), FE_OVERFLOW);
+    EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), raised);
   }
   // Another rounding mode of the caller does not reach the conversion, and comes back as it was.
   ASSERT_EQ(fesetround(FE_UPWARD), 0);
