@@ -1,7 +1,6 @@
 #include "CalculateCurrent.h"
 
-#include <cmath>
-
+#include "Extended.h"
 #include "FloatText.h"
 #include "SysUtils.h"
 
@@ -12,24 +11,26 @@ constexpr const char* kInvalidOpMessage = "Invalid floating point operation";
 constexpr const char* kOverflowMessage = "Floating point overflow";
 
 // Every step of the calculation either yields its value or the failure that ends it.
-// The arithmetic is done in the 80-bit extended format; faults are found by explicit tests
-// on the operands and results, never by floating-point traps.
+// The arithmetic is done in the 80-bit extended format, in software (Extended.h), so every
+// architecture gives the same bits; faults are found by explicit tests on the operands and
+// results.
 
 // Rounds an extended value to the double that stores it; a finite value too large for a
 // double is an overflow.
-std::optional<Failure> Store(long double value, double& stored) {
-  stored = static_cast<double>(value);
-  if (std::isinf(stored) && !std::isinf(value)) return Failure{FailureClass::EOverflow, kOverflowMessage};
+std::optional<Failure> Store(Extended value, double& stored) {
+  stored = value.ToDouble();
+  if (Extended::FromDouble(stored).IsInfinity() && !value.IsInfinity())
+    return Failure{FailureClass::EOverflow, kOverflowMessage};
   return std::nullopt;
 }
 
 // numerator / divisor in extended, stored as a double.
-std::optional<Failure> Divide(long double numerator, long double divisor, double& stored) {
-  if (divisor == 0) {
-    if (numerator == 0) return Failure{FailureClass::EInvalidOp, kInvalidOpMessage};
+std::optional<Failure> Divide(Extended numerator, Extended divisor, double& stored) {
+  if (divisor.IsZero()) {
+    if (numerator.IsZero()) return Failure{FailureClass::EInvalidOp, kInvalidOpMessage};
     return Failure{FailureClass::EZeroDivide, kZeroDivideMessage};
   }
-  return Store(numerator / divisor, stored);
+  return Store(::Divide(numerator, divisor), stored);
 }
 
 std::optional<Failure> Convert(std::string_view text, char separator, double& stored) {
@@ -69,11 +70,12 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
 
   double r = 0;
   if (series) {
-    if (auto failure = Store(static_cast<long double>(r1) + r2, r)) return fail(std::move(*failure));
+    if (auto failure = Store(Add(Extended::FromDouble(r1), Extended::FromDouble(r2)), r))
+      return fail(std::move(*failure));
   } else {
     // The product and the sum stay extended; only their quotient is rounded to double.
-    const long double product = static_cast<long double>(r1) * r2;
-    const long double sum = static_cast<long double>(r1) + r2;
+    const Extended product = Multiply(Extended::FromDouble(r1), Extended::FromDouble(r2));
+    const Extended sum = Add(Extended::FromDouble(r1), Extended::FromDouble(r2));
     if (auto failure = Divide(product, sum, r)) return fail(std::move(*failure));
   }
 
@@ -92,7 +94,7 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
   }
 
   double i = 0;
-  if (auto failure = Divide(u, r, i)) return fail(std::move(*failure));
+  if (auto failure = Divide(Extended::FromDouble(u), Extended::FromDouble(r), i)) return fail(std::move(*failure));
   std::string current = FloatToText(i, separator);
   current += kAmpereSuffix;
   result.writes.push_back({CaptionLabel::Label2, std::move(current)});

@@ -1,106 +1,21 @@
 #include "FloatText.h"
 
-#include <cerrno>
-#include <cfloat>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
-#include <locale.h>
 
 #include "SysUtils.h"
+#include "Wide.h"
 
-static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
-              "Entries are converted in the 80-bit extended format: long double must be the x87 "
-              "extended type (64-bit significand), as on x86-64 Linux");
+// Text to number is done in integers only: a short digit string exactly, any other first by a
+// 128-bit bracket of its value and, when the bracket straddles a rounding boundary, by exact
+// comparison with that boundary in big-integer arithmetic. No floating-point operation is
+// involved, so the floating-point environment is never read or changed.
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// The floating-point environment of one conversion.
-//
-// The conversion runs with a control word of its own (every exception masked, 64-bit
-// precision, rounding to nearest), so it never faults, and gives the caller back its control
-// word and its exception flags exactly as they were. Only the entries handed to the C library
-// need it: the integer paths below perform no floating-point operation at all.
-
-constexpr std::uint16_t kConversionControlWord = 0x037F;
-constexpr std::uint16_t kX87ExceptionFlags = 0x007F;  // the six flags and the stack fault
-constexpr std::uint16_t kX87StackTop = 0x3800;
-constexpr std::uint32_t kSseMaskedNearest = 0x1F80;  // MXCSR: every exception masked, nearest
-constexpr std::uint32_t kSseExceptionFlags = 0x003F;
-
-struct X87Environment {  // the 28-byte layout of fnstenv / fldenv in 32-bit protected mode
-  std::uint16_t control, reserved1, status, reserved2, tag, reserved3;
-  std::uint32_t instruction_pointer;
-  std::uint16_t instruction_selector, opcode;
-  std::uint32_t operand_pointer;
-  std::uint16_t operand_selector, reserved4;
-};
-static_assert(sizeof(X87Environment) == 28);
-
-inline std::uint16_t X87ControlWord() {
-  std::uint16_t word;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-inline void SetX87ControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
-inline std::uint16_t X87StatusWord() {
-  std::uint16_t word;
-  asm volatile("fnstsw %0" : "=m"(word));
-  return word;
-}
-inline std::uint32_t SseControlStatus() {
-  std::uint32_t word;
-  asm volatile("stmxcsr %0" : "=m"(word));
-  return word;
-}
-inline void SetSseControlStatus(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
-
-// Keeps the compiler from moving the computation of `x` across the environment switches.
-template <class T>
-inline void Pin(T& x) {
-  asm volatile("" : "+m"(x));
-}
-
-class ConversionEnvironment {
- public:
-  ConversionEnvironment() noexcept
-      : x87_control_(X87ControlWord()), x87_status_(X87StatusWord()), sse_(SseControlStatus()) {
-    if (x87_control_ != kConversionControlWord) SetX87ControlWord(kConversionControlWord);
-    if ((sse_ & ~kSseExceptionFlags) != kSseMaskedNearest)
-      SetSseControlStatus(kSseMaskedNearest | (sse_ & kSseExceptionFlags));
-  }
-  ConversionEnvironment(const ConversionEnvironment&) = delete;
-  ConversionEnvironment& operator=(const ConversionEnvironment&) = delete;
-
-  ~ConversionEnvironment() {
-    const std::uint16_t status = X87StatusWord();
-    if ((status & ~x87_status_ & kX87ExceptionFlags) == 0) {
-      // Nothing new.
-    } else if ((x87_status_ & kX87ExceptionFlags) == 0) {
-      // A flag came up and the caller had none (the usual case: the program's own arithmetic
-      // on doubles leaves the x87 flags alone).
-      asm volatile("fnclex");
-    } else {
-      // A flag came up beside the caller's own: load the caller's status word back.
-      X87Environment environment;
-      asm volatile("fnstenv %0" : "=m"(environment));
-      environment.status = static_cast<std::uint16_t>((x87_status_ & ~kX87StackTop) |
-                                                      (environment.status & kX87StackTop));
-      asm volatile("fldenv %0" : : "m"(environment));
-    }
-    if (x87_control_ != kConversionControlWord) SetX87ControlWord(x87_control_);
-    SetSseControlStatus(sse_);  // cheaper than reading it back to compare
-  }
-
- private:
-  std::uint16_t x87_control_;
-  std::uint16_t x87_status_;
-  std::uint32_t sse_;
-};
+using wide::U128;
 
 // ---------------------------------------------------------------------------------------------
 // Text to number.
@@ -166,11 +81,11 @@ constexpr std::uint64_t kIntegerPowersOfTen[20] = {1ULL,
 // Range of the decimal exponent D of a value 0.d1d2... x 10^D (d1 not zero):
 // above kMaxDecimalExponent the value exceeds the largest extended value (about 1.19E4932),
 // below kMinDecimalExponent it is under half the smallest subnormal (about 3.65E-4951) and
-// rounds to zero. Between the two, the C library rounds the digits exactly.
+// rounds to zero. Between the two, the digits are rounded exactly.
 constexpr std::int64_t kMaxDecimalExponent = 4933;
 constexpr std::int64_t kMinDecimalExponent = -4950;
 
-// Significant digits passed on to the C library. Rounding to extended is decided by where the
+// Significant digits the exact rounding looks at. Rounding to extended is decided by where the
 // value lies against the midpoints between neighbouring extended values (and the extended
 // values themselves, for the ties). For a value 0.d1d2... x 10^D in [2^E, 2^(E+1)), these are
 // the multiples of 2^(E-64) (of 2^-16446 below the normal range). When E >= 64 they are
@@ -197,71 +112,62 @@ struct Mantissa {
   char At(std::int64_t i) const { return i < integer_count ? integer[i] : fraction[i - integer_count]; }
 };
 
-// The extended value 1.f x 2^exponent2 with the 64 significand bits `significand` (top bit
-// set), put together bit by bit: no floating-point operation, so no flag.
-long double MakeExtended(std::uint64_t significand, int exponent2) {
-  unsigned char bytes[sizeof(long double)] = {};
-  const std::uint16_t sign_exponent = static_cast<std::uint16_t>(exponent2 + 16383);
-  std::memcpy(bytes, &significand, sizeof significand);
-  std::memcpy(bytes + 8, &sign_exponent, sizeof sign_exponent);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+
+// ---------------------------------------------------------------------------------------------
+// 128-bit helpers.
+
+// x * 10 + digit.
+U128 TimesTenPlus(U128 x, unsigned digit) {
+  const U128 low = wide::Multiply64(x.lo, 10);
+  const std::uint64_t lo = low.lo + digit;
+  return {x.hi * 10 + low.hi + (lo < low.lo), lo};
 }
 
-int BitLength(unsigned __int128 x) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high != 0) return 128 - __builtin_clzll(high);
-  return 64 - __builtin_clzll(static_cast<std::uint64_t>(x));
+// The value (hi:lo) x 2^scale (hi:lo nonzero), as RoundAndPack's significand, extra word and
+// exponent, with `sticky` standing for anything nonzero below it.
+Extended Round128(std::uint64_t hi, std::uint64_t lo, int scale, bool sticky) {
+  int length;
+  std::uint64_t significand, extra;
+  if (hi == 0) {
+    length = wide::BitLength(lo);
+    significand = lo << (64 - length);
+    extra = 0;
+  } else {
+    length = 64 + wide::BitLength(hi);
+    const int shift = 128 - length;
+    significand = shift == 0 ? hi : (hi << shift) | (lo >> (64 - shift));
+    extra = lo << shift;
+  }
+  return Extended::RoundAndPack(false, 16382 + length + scale, significand, extra | sticky);
 }
 
 // `digits` x 10^exponent10 (digits nonzero, |exponent10| <= 27) rounded to the nearest extended
-// value, ties to even, in integer arithmetic. The value is exact * 2^scale, where `exact` is a
-// 65- to 128-bit integer and `sticky` tells whether anything nonzero lies below it.
-long double RoundSmallDecimal(std::uint64_t digits, int exponent10) {
-  unsigned __int128 exact;
-  int scale;
-  bool sticky = false;
+// value, ties to even: digits x 5^k x 2^k exactly, or digits / (5^k x 2^k) with the digits
+// shifted up to 128 bits, so that the quotient by 5^k (below 2^63) keeps at least 65 bits, and
+// the remainder deciding the sticky bit.
+Extended RoundSmallDecimal(std::uint64_t digits, int exponent10) {
   if (exponent10 >= 0) {
-    // digits x 5^k x 2^k.
-    exact = static_cast<unsigned __int128>(digits) * kPowersOfFive[exponent10];
-    scale = exponent10;
-  } else {
-    // digits / (5^k x 2^k): shift the digits up to 128 bits, so that the quotient by 5^k
-    // (below 2^63) keeps at least 65 bits, and let the remainder decide the sticky bit.
-    const int k = -exponent10;
-    const int shift = 128 - BitLength(digits);
-    const unsigned __int128 numerator = static_cast<unsigned __int128>(digits) << shift;
-    exact = numerator / kPowersOfFive[k];
-    sticky = numerator % kPowersOfFive[k] != 0;
-    scale = -shift - k;
+    const U128 exact = wide::Multiply64(digits, kPowersOfFive[exponent10]);
+    return Round128(exact.hi, exact.lo, exponent10, false);
   }
-  const int length = BitLength(exact);
-  if (length <= 64) {
-    // Exact (only for exponent10 >= 0): no rounding.
-    const auto significand = static_cast<std::uint64_t>(exact) << (64 - length);
-    return MakeExtended(significand, length - 1 + scale);
-  }
-  const int dropped = length - 64;
-  auto significand = static_cast<std::uint64_t>(exact >> dropped);
-  const unsigned __int128 rest = exact & ((static_cast<unsigned __int128>(1) << dropped) - 1);
-  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
-  int exponent2 = length - 1 + scale;
-  if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) {
-    if (++significand == 0) {  // carried out of the top bit
-      significand = 0x8000000000000000ULL;
-      ++exponent2;
-    }
-  }
-  return MakeExtended(significand, exponent2);
+  const int k = -exponent10;
+  // digits < 2^64, so the shift is 64 or more: the numerator is (digits << (shift - 64)):0.
+  const int shift = 128 - wide::BitLength(digits);
+  const std::uint64_t top = digits << (shift - 64);
+  const std::uint64_t divisor = kPowersOfFive[k];
+  const std::uint64_t quotient_hi = top / divisor;
+  std::uint64_t remainder;
+  const std::uint64_t quotient_lo = wide::Divide128(top % divisor, 0, divisor, remainder);
+  return Round128(quotient_hi, quotient_lo, -shift - k, remainder != 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Up to 38 significant digits at any exponent: the digits times a 128-bit truncation of the
-// power of five, which brackets the value within three units of its 128th bit. When the
-// bracket lies on one side of the rounding point, that side is the exactly rounded result;
-// otherwise (a tie, or within three units of one: about one entry in 2^62) the C library
-// decides.
+// power of five, which brackets the value within three units of its 128th bit. When both ends
+// of the bracket round to the same extended value, that is the exactly rounded result;
+// otherwise (a tie, or within three units of one: about one entry in 2^62) the exact
+// comparison below decides.
+
 
 // 5^(56a) for a = -90 .. 88, truncated: T x 2^exponent2 <= 5^(56a) < (T + 1) x 2^exponent2
 // with 2^127 <= T < 2^128 (T = high:low). Generated once with exact rational arithmetic.
@@ -458,40 +364,59 @@ constexpr int kPowerCount = sizeof kPowersOfFive56 / sizeof kPowersOfFive56[0];
 static_assert(kFirstPowerIndex * kPowerStep <= kMinDecimalExponent - 38);
 static_assert((kFirstPowerIndex + kPowerCount) * kPowerStep > kMaxDecimalExponent);
 
-using UInt128 = unsigned __int128;
 
-constexpr UInt128 ExactPowerOfFive(int k) {
-  UInt128 power = 1;
-  for (int i = 0; i < k; ++i) power *= 5;
-  return power;
-}
+// 5^b for b = 0 .. 55 exactly, as high:low.
+struct ExactPowers {
+  U128 power[kPowerStep];
+  constexpr ExactPowers() : power() {
+    std::uint64_t hi = 0, lo = 1;
+    for (int b = 0; b < kPowerStep; ++b) {
+      power[b] = {hi, lo};
+      // (hi:lo) x 5 in 32-bit halves.
+      const std::uint64_t low = (lo & 0xFFFFFFFFu) * 5;
+      const std::uint64_t middle = (lo >> 32) * 5 + (low >> 32);
+      lo = (middle << 32) | (low & 0xFFFFFFFFu);
+      hi = hi * 5 + (middle >> 32);
+    }
+  }
+};
+constexpr ExactPowers kExactPowersOfFive;
 
 // Multiplies the little-endian 64-bit limbs a[0..na) by b[0..nb) into out[0..na+nb).
 void MultiplyLimbs(const std::uint64_t* a, int na, const std::uint64_t* b, int nb, std::uint64_t* out) {
   for (int i = 0; i < na + nb; ++i) out[i] = 0;
   for (int i = 0; i < na; ++i) {
-    UInt128 carry = 0;
+    std::uint64_t carry = 0;
     for (int j = 0; j < nb; ++j) {
-      const UInt128 sum = static_cast<UInt128>(a[i]) * b[j] + out[i + j] + carry;
-      out[i + j] = static_cast<std::uint64_t>(sum);
-      carry = sum >> 64;
+      const U128 product = wide::Multiply64(a[i], b[j]);
+      std::uint64_t lo = product.lo + out[i + j];
+      std::uint64_t hi = product.hi + (lo < product.lo);
+      lo += carry;
+      hi += lo < carry;
+      out[i + j] = lo;
+      carry = hi;
     }
-    out[i + nb] = static_cast<std::uint64_t>(carry);
+    out[i + nb] = carry;
   }
 }
 
-// digits x 10^exponent10 rounded to extended, ties to even, when the bracket decides it.
-bool RoundWithPowerTable(UInt128 digits, int exponent10, long double& value) {
+// The lower end L of the bracket of digits x 10^exponent10 (digits nonzero): the value lies in
+// [L, L + 3 x 2^scale) with L = (hi:lo) x 2^scale and hi's top bit set.
+struct Bracket {
+  std::uint64_t hi, lo;
+  int scale;
+};
+
+Bracket PowerTableBracket(U128 digits, int exponent10) {
   const int a = exponent10 >= 0 ? exponent10 / kPowerStep
                                 : -((-exponent10 + kPowerStep - 1) / kPowerStep);
   const int b = exponent10 - a * kPowerStep;  // 0 .. 55
   const TruncatedPowerOfFive& power = kPowersOfFive56[a - kFirstPowerIndex];
 
   // digits x 5^b exactly (256 bits), then times the truncated 5^(56a) (384 bits).
-  const UInt128 exact_power = ExactPowerOfFive(b);
-  const std::uint64_t d[2] = {static_cast<std::uint64_t>(digits), static_cast<std::uint64_t>(digits >> 64)};
-  const std::uint64_t f[2] = {static_cast<std::uint64_t>(exact_power),
-                              static_cast<std::uint64_t>(exact_power >> 64)};
+  const U128 exact_power = kExactPowersOfFive.power[b];
+  const std::uint64_t d[2] = {digits.lo, digits.hi};
+  const std::uint64_t f[2] = {exact_power.lo, exact_power.hi};
   std::uint64_t y[4];
   MultiplyLimbs(d, 2, f, 2, y);
   const std::uint64_t t[2] = {power.low, power.high};
@@ -501,7 +426,7 @@ bool RoundWithPowerTable(UInt128 digits, int exponent10, long double& value) {
   // The top 128 bits of the product.
   int top = 5;
   while (p[top] == 0) --top;  // the product is at least 2^127: top >= 1
-  const int length = 64 * top + 64 - __builtin_clzll(p[top]);
+  const int length = 64 * top + wide::BitLength(p[top]);
   const int shift = length - 128;
   const int limb = shift / 64, bit = shift % 64;
   auto at = [&p](int i) { return i < 6 ? p[i] : 0; };
@@ -510,60 +435,164 @@ bool RoundWithPowerTable(UInt128 digits, int exponent10, long double& value) {
     low = (low >> bit) | (high << (64 - bit));
     high = (high >> bit) | (at(limb + 2) << (64 - bit));
   }
+  return {high, low, shift + power.exponent2 + exponent10};
+}
 
-  // The value lies in [high:low, high:low + 3) units of 2^(shift + exponent2 + exponent10).
-  constexpr std::uint64_t kHalf = 0x8000000000000000ULL;
-  std::uint64_t significand = high;
-  int exponent2 = shift + power.exponent2 + exponent10 + 127;
-  if (low > kHalf) {
-    if (++significand == 0) {
-      significand = kHalf;
-      ++exponent2;
-    }
-  } else if (low > kHalf - 3) {
-    return false;  // a tie, or too near one to tell
-  }
-  if (exponent2 < -16382 || exponent2 > 16383) return false;  // subnormal, or overflow
-  value = MakeExtended(significand, exponent2);
+Extended RoundBracketEnd(std::uint64_t hi, std::uint64_t lo, int scale) {
+  return Extended::RoundAndPack(false, 16510 + scale, hi, lo);
+}
+
+// The rounding of `lower` x 10^exponent10 <= value < `upper` x 10^exponent10 when both ends
+// round alike.
+bool RoundWithPowerTable(U128 lower, U128 upper, int exponent10, Extended& value) {
+  const Bracket low = PowerTableBracket(lower, exponent10);
+  const Bracket high = upper.hi == lower.hi && upper.lo == lower.lo
+                           ? low
+                           : PowerTableBracket(upper, exponent10);
+  const std::uint64_t top_lo = high.lo + 3;
+  const std::uint64_t top_hi = high.hi + (top_lo < 3);
+  if (top_hi == 0) return false;  // 2^128 at the top of the bracket: leave it to the exact way
+  const Extended from = RoundBracketEnd(low.hi, low.lo, low.scale);
+  if (RoundBracketEnd(top_hi, top_lo, high.scale) != from) return false;
+  value = from;
   return true;
 }
 
-locale_t CLocale() {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return c_locale;
+// ---------------------------------------------------------------------------------------------
+// Exact comparison in big integers, for what the bracket leaves undecided.
+
+// A nonnegative integer of up to kLimbs 64-bit limbs, little-endian.
+class BigInteger {
+ public:
+  // Enough for the digits of any entry that gets here (at most kMaxDigits + 1 of them, below
+  // 2^38628) and for 5^16578 times a 65-bit integer; see RoundExactly.
+  static constexpr int kLimbs = 640;
+
+  explicit BigInteger(std::uint64_t value) : size_(value != 0 ? 1 : 0) { limbs_[0] = value; }
+
+  // this = this x factor + addend.
+  void MultiplyAdd(std::uint64_t factor, std::uint64_t addend) {
+    std::uint64_t carry = addend;
+    for (int i = 0; i < size_; ++i) {
+      const U128 product = wide::Multiply64(limbs_[i], factor);
+      const std::uint64_t lo = product.lo + carry;
+      carry = product.hi + (lo < carry);
+      limbs_[i] = lo;
+    }
+    if (carry != 0) limbs_[size_++] = carry;
+  }
+
+  void MultiplyByPowerOfFive(int k) {
+    for (; k >= kExactPowers; k -= kExactPowers) MultiplyAdd(kPowersOfFive[kExactPowers], 0);
+    if (k > 0) MultiplyAdd(kPowersOfFive[k], 0);
+  }
+
+  int BitLength() const { return size_ == 0 ? 0 : 64 * (size_ - 1) + wide::BitLength(limbs_[size_ - 1]); }
+
+  // this x 2^count; the result has no more bits than the capacity holds (the caller sees to it).
+  void ShiftLeft(int count) {
+    if (size_ == 0 || count == 0) return;
+    const int limbs = count / 64, bits = count % 64;
+    const int new_size = (BitLength() + count + 63) / 64;
+    for (int i = new_size - 1; i >= 0; --i) {
+      const int source = i - limbs;
+      const std::uint64_t here = source >= 0 && source < size_ ? limbs_[source] : 0;
+      const std::uint64_t below = source - 1 >= 0 && source - 1 < size_ ? limbs_[source - 1] : 0;
+      limbs_[i] = bits == 0 ? here : (here << bits) | (below >> (64 - bits));
+    }
+    size_ = new_size;
+  }
+
+  friend int Compare(const BigInteger& a, const BigInteger& b) {
+    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+    for (int i = a.size_ - 1; i >= 0; --i)
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    return 0;
+  }
+
+ private:
+  int size_;
+  std::uint64_t limbs_[kLimbs];
+};
+
+// The digits first..end of `mantissa` followed, when `sticky_digit`, by a digit 1.
+template <class Visit>
+void ForEachDigit(const Mantissa& mantissa, std::int64_t first, std::int64_t end, bool sticky_digit,
+                  Visit visit) {
+  for (std::int64_t i = first; i < end; ++i) visit(static_cast<unsigned>(mantissa.At(i) - '0'));
+  if (sticky_digit) visit(1u);
 }
 
 // The extended value nearest to the digits first..last of `mantissa` as an integer times
-// 10^last_digit_exponent, by the C library, with the digit string capped as described above.
-long double RoundDecimal(const Mantissa& mantissa, std::int64_t first, std::int64_t last,
-                         std::int64_t last_digit_exponent) {
-  char buffer[kMaxDigits + 2 + 24];
-  char* out = buffer;
+// 10^last_digit_exponent (the first and the last digit nonzero), ties to even; infinity when it
+// rounds beyond the largest extended value.
+Extended RoundExactly(const Mantissa& mantissa, std::int64_t first, std::int64_t last,
+                      std::int64_t last_digit_exponent) {
+  // The digit string capped as described at SignificantDigitsNeeded: digits first..end, and a 1
+  // standing for every nonzero digit dropped.
   std::int64_t end = last + 1;
-  const std::int64_t needed =
-      SignificantDigitsNeeded(last_digit_exponent + (end - first));  // of 0.ddd x 10^D
-  bool dropped_nonzero = false;
+  const std::int64_t needed = SignificantDigitsNeeded(last_digit_exponent + (end - first));
+  bool sticky_digit = false;
   if (end - first > needed) {
-    // The digits are trimmed of trailing zeros: the last dropped one is nonzero.
-    dropped_nonzero = true;
-    last_digit_exponent += end - (first + needed);
+    sticky_digit = true;
+    last_digit_exponent += end - (first + needed) - 1;
     end = first + needed;
   }
-  for (std::int64_t i = first; i < end; ++i) *out++ = mantissa.At(i);
-  if (dropped_nonzero) {
-    *out++ = '1';
-    last_digit_exponent -= 1;
-  }
-  *out++ = 'e';
-  out = std::to_chars(out, buffer + sizeof buffer - 1, last_digit_exponent).ptr;
-  *out = '\0';
+  const std::int64_t count = end - first + (sticky_digit ? 1 : 0);
 
-  const int saved_errno = errno;
-  const locale_t c_locale = CLocale();
-  const long double value = c_locale != locale_t{} ? strtold_l(buffer, nullptr, c_locale)
-                                                   : std::strtold(buffer, nullptr);
-  errno = saved_errno;
-  return value;
+  // A candidate from the first 38 digits: the value is at least its lower bracket end, and at
+  // most one rounding boundary lies between that end and the value.
+  U128 top{0, 0};
+  std::int64_t taken = 0;
+  ForEachDigit(mantissa, first, end, sticky_digit, [&](unsigned digit) {
+    if (taken < 38) top = TimesTenPlus(top, digit);
+    ++taken;
+  });
+  const Bracket bracket =
+      PowerTableBracket(top, static_cast<int>(last_digit_exponent + (count - (count < 38 ? count : 38))));
+  const Extended candidate = RoundBracketEnd(bracket.hi, bracket.lo, bracket.scale);
+  if (!candidate.IsFinite()) return candidate;
+
+  // The boundary above the candidate: (2S + 1) x 2^(q - 1), where the candidate is S x 2^q.
+  const std::int32_t exponent = candidate.BiasedExponent() == 0 ? 1 : candidate.BiasedExponent();
+  const std::uint64_t s = candidate.Significand();
+  const std::int64_t boundary_exponent = exponent - 16446 - 1;
+
+  // digits x 10^e against boundary x 2^b: digits x 5^max(e, 0) x 2^e against
+  // boundary x 5^max(-e, 0) x 2^b.
+  BigInteger digits(0);
+  std::uint64_t chunk = 0;
+  int chunk_digits = 0;
+  ForEachDigit(mantissa, first, end, sticky_digit, [&](unsigned digit) {
+    chunk = chunk * 10 + digit;
+    if (++chunk_digits == 19) {
+      digits.MultiplyAdd(kIntegerPowersOfTen[19], chunk);
+      chunk = 0;
+      chunk_digits = 0;
+    }
+  });
+  if (chunk_digits != 0) digits.MultiplyAdd(kIntegerPowersOfTen[chunk_digits], chunk);
+  BigInteger boundary(s);
+  boundary.MultiplyAdd(2, 1);
+  const int e = static_cast<int>(last_digit_exponent);
+  if (e >= 0) {
+    digits.MultiplyByPowerOfFive(e);
+  } else {
+    boundary.MultiplyByPowerOfFive(-e);
+  }
+  const std::int64_t shift = e - boundary_exponent;
+  int order;
+  const std::int64_t digits_length = digits.BitLength() + (shift > 0 ? shift : 0);
+  const std::int64_t boundary_length = boundary.BitLength() + (shift < 0 ? -shift : 0);
+  if (digits_length != boundary_length) {
+    order = digits_length < boundary_length ? -1 : 1;
+  } else {
+    if (shift > 0) digits.ShiftLeft(static_cast<int>(shift));
+    if (shift < 0) boundary.ShiftLeft(static_cast<int>(-shift));
+    order = Compare(digits, boundary);
+  }
+  if (order < 0) return candidate;
+  return Extended::RoundAndPack(false, exponent, s, order == 0 ? Extended::kIntegerBit : Extended::kIntegerBit | 1);
 }
 
 }  // namespace
@@ -615,7 +644,7 @@ TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept {
   const std::int64_t count = mantissa.Count();
   std::int64_t first = 0;
   while (first < count && mantissa.At(first) == '0') ++first;
-  if (first == count) return {negative ? -0.0L : 0.0L, TextToFloatStatus::kOk};
+  if (first == count) return {negative ? -Extended() : Extended(), TextToFloatStatus::kOk};
   std::int64_t last = count - 1;
   while (mantissa.At(last) == '0') --last;
 
@@ -623,11 +652,11 @@ TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept {
   const std::int64_t decimal_exponent = mantissa.integer_count - first + exponent;  // 0.ddd x 10^D
   if (decimal_exponent > kMaxDecimalExponent) return {};  // beyond the extended range
   if (decimal_exponent < kMinDecimalExponent)
-    return {negative ? -0.0L : 0.0L, TextToFloatStatus::kOk};
+    return {negative ? -Extended() : Extended(), TextToFloatStatus::kOk};
   std::int64_t last_digit_exponent = decimal_exponent - significant;
 
-  long double magnitude;
-  bool exact = false;
+  Extended magnitude;
+  bool decided = false;
   if (significant <= 19) {
     // Up to 19 digits fit an unsigned 64-bit integer.
     std::uint64_t digits = 0;
@@ -640,21 +669,22 @@ TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept {
     }
     if (last_digit_exponent >= -kExactPowers && last_digit_exponent <= kExactPowers) {
       magnitude = RoundSmallDecimal(digits, static_cast<int>(last_digit_exponent));
-      exact = true;
+      decided = true;
     }
   }
-  if (!exact && significant <= 38) {
-    UInt128 digits = 0;
-    for (std::int64_t i = first; i <= last; ++i)
-      digits = digits * 10 + static_cast<unsigned>(mantissa.At(i) - '0');
-    exact = RoundWithPowerTable(digits, static_cast<int>(decimal_exponent - significant), magnitude);
+  if (!decided) {
+    // The first 38 digits; when there are more, the value lies strictly between them and the
+    // next integer of 38 digits (the last digit is nonzero).
+    const std::int64_t taken = significant < 38 ? significant : 38;
+    U128 digits{0, 0};
+    for (std::int64_t i = first; i < first + taken; ++i)
+      digits = TimesTenPlus(digits, static_cast<unsigned>(mantissa.At(i) - '0'));
+    U128 upper = digits;
+    if (taken < significant) upper = {digits.hi + (digits.lo == ~0ULL), digits.lo + 1};
+    decided = RoundWithPowerTable(digits, upper, static_cast<int>(decimal_exponent - taken), magnitude);
   }
-  if (!exact) {
-    ConversionEnvironment environment;
-    magnitude = RoundDecimal(mantissa, first, last, last_digit_exponent);
-    Pin(magnitude);
-  }
-  if (std::isinf(magnitude)) return {};  // rounds beyond the largest extended value
+  if (!decided) magnitude = RoundExactly(mantissa, first, last, last_digit_exponent);
+  if (!magnitude.IsFinite()) return {};  // rounds beyond the largest extended value
   return {negative ? -magnitude : magnitude, TextToFloatStatus::kOk};
 }
 
@@ -667,7 +697,7 @@ std::string NotAFloatMessage(std::string_view text) {
   return message;
 }
 
-long double StrToFloat(std::string_view text) {
+Extended StrToFloat(std::string_view text) {
   const TextToFloatResult result = TextToFloat(text, DecimalSeparator());
   if (result.status != TextToFloatStatus::kOk) Raise(EConvertError(NotAFloatMessage(text)));
   return result.value;

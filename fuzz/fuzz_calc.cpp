@@ -2,9 +2,15 @@
 // nothing may crash or invoke undefined behaviour, and the results must agree with
 // independent checks.
 //
+// On x86 the software extended format is also compared with the x87 unit: the first 20 bytes
+// of the text as two extended operands (made canonical: the integer bit as the exponent says),
+// through add, subtract, multiply, divide and the store to double, and its first 8 bytes as a
+// double widened. Any disagreement is a crash.
+//
 // Input: one control byte (bit 0: separator "," instead of "."; bit 1: series; bit 2:
 // parallel; bit 7: the next byte is the separator, any byte), then the text. The text is
 // converted whole, and, split at its first two newlines, gives U, R1 and R2.
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +23,7 @@
 #include <locale.h>
 
 #include "CalculateCurrent.h"
+#include "Extended.h"
 #include "FloatText.h"
 #include "FuzzEntries.h"
 #include "SysUtils.h"
@@ -38,9 +45,51 @@ namespace {
     if (!(condition)) Fail(#condition, text); \
   } while (0)
 
-bool Same(long double a, long double b) {
-  return std::memcmp(&a, &b, 10) == 0;  // the 80 bits of the value
+#if defined(__x86_64__) || defined(__i386__)
+static_assert(LDBL_MANT_DIG == 64, "the reference is the x87 unit");
+#define VUZ_X87_REFERENCE 1
+
+long double ToHardware(Extended x) {
+  unsigned char bytes[sizeof(long double)] = {};
+  x.ToBytes(bytes);
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
 }
+
+Extended FromHardware(long double value) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof value);
+  return Extended::FromBytes(bytes);
+}
+
+bool Same(Extended a, long double b) { return a == FromHardware(b); }
+
+// The first 20 bytes as two operands, against the x87 unit.
+void CheckArithmetic(std::string_view text) {
+  if (text.size() < 20) return;
+  auto operand = [&text](std::size_t at) {
+    unsigned char bytes[10];
+    std::memcpy(bytes, text.data() + at, 10);
+    Extended x = Extended::FromBytes(bytes);
+    const std::uint64_t integer_bit = x.BiasedExponent() != 0 ? Extended::kIntegerBit : 0;
+    return Extended::FromBits(x.SignExponent(), (x.Significand() & ~Extended::kIntegerBit) | integer_bit);
+  };
+  const Extended a = operand(0), b = operand(10);
+  volatile long double ha = ToHardware(a), hb = ToHardware(b);
+  CHECK(Same(Add(a, b), ha + hb), text);
+  CHECK(Same(Subtract(a, b), ha - hb), text);
+  CHECK(Same(Multiply(a, b), ha * hb), text);
+  CHECK(Same(Divide(a, b), ha / hb), text);
+  const double ours = a.ToDouble();
+  const double theirs = static_cast<double>(ha);
+  CHECK(std::memcmp(&ours, &theirs, sizeof ours) == 0, text);
+  double d;
+  std::memcpy(&d, text.data(), sizeof d);
+  volatile double hd = d;
+  CHECK(Same(Extended::FromDouble(d), static_cast<long double>(hd)), text);
+}
+#endif
 
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
@@ -101,8 +150,9 @@ bool ReferenceGrammar(std::string_view text, char separator, std::string& c_text
 void CheckConversion(std::string_view text, char separator) {
   const TextToFloatResult result = TextToFloat(text, separator);
   CHECK(result.status == TextToFloatStatus::kOk || result.status == TextToFloatStatus::kNotANumber, text);
-  if (result.status == TextToFloatStatus::kOk) CHECK(std::isfinite(result.value), text);
+  if (result.status == TextToFloatStatus::kOk) CHECK(result.value.IsFinite(), text);
 
+#ifdef VUZ_X87_REFERENCE
   if (separator == '.' || separator == ',') {
     std::string c_text;
     const bool valid = ReferenceGrammar(text, separator, c_text);
@@ -118,16 +168,17 @@ void CheckConversion(std::string_view text, char separator) {
       }
     }
   }
+#endif
 
   // A value, stored as a double and displayed, reads back as a double that displays the same.
   if (result.status == TextToFloatStatus::kOk) {
-    const double stored = static_cast<double>(result.value);
+    const double stored = result.value.ToDouble();
     if (std::isfinite(stored) && separator != 'E' && separator != 'e' && separator != '-' &&
         separator != ' ' && (separator < '0' || separator > '9')) {
       const std::string shown = FloatToText(stored, separator);
       const TextToFloatResult again = TextToFloat(shown, separator);
       CHECK(again.status == TextToFloatStatus::kOk, shown);
-      CHECK(FloatToText(static_cast<double>(again.value), separator) == shown, shown);
+      CHECK(FloatToText(again.value.ToDouble(), separator) == shown, shown);
     }
   }
 }
@@ -148,8 +199,9 @@ void CheckDisplay(double value, char separator) {
     const TextToFloatResult back = TextToFloat(shown, separator);
     CHECK(back.status == TextToFloatStatus::kOk, shown);
     if (value != 0 && std::fabs(value) >= 1e-307) {
-      const long double error = std::fabs((back.value - value) / value);
-      CHECK(error <= 5.01e-15L, shown);
+      const Extended wide_value = Extended::FromDouble(value);
+      const double error = std::fabs(Divide(Subtract(back.value, wide_value), wide_value).ToDouble());
+      CHECK(error <= 5.01e-15, shown);
     }
   }
 }
@@ -199,6 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool series = control & 2, parallel = control & 4;
 
   CheckConversion(text, separator);
+#ifdef VUZ_X87_REFERENCE
+  CheckArithmetic(text);
+#endif
 
   if (text.size() >= 8) {
     double value;

@@ -17,13 +17,38 @@
 #include <fenv.h>
 #include <locale.h>
 
+#include "Extended.h"
 #include "SysUtils.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-constexpr long double kNotANumber = std::numeric_limits<long double>::quiet_NaN();
+// Expected values as 80-bit patterns (sign and exponent, significand), so that they hold on
+// every architecture; X(d) is the double d, widened exactly.
+constexpr Extended X(std::uint16_t sign_exponent, std::uint64_t significand) {
+  return Extended::FromBits(sign_exponent, significand);
+}
+Extended X(double value) { return Extended::FromDouble(value); }
+
+// The expectation "not a number" (the conversion never gives a NaN).
+const Extended kNotANumber = Extended::DefaultNaN();
+
+const Extended kOne = X(0x3FFF, 0x8000000000000000);
+const Extended kNextAfterOne = X(0x3FFF, 0x8000000000000001);
+const Extended kOneThird = X(0x3FFD, 0xAAAAAAAAAAAAAAAB);
+const Extended kMax = Extended::MaxFinite();                     // 1.18973149535723176502E4932
+const Extended kBelowMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFE);
+const Extended kMinNormal = Extended::MinNormal();               // 2^-16382
+const Extended kDenormMin = Extended::MinSubnormal();            // 2^-16445
+const Extended kZero = X(0x0000, 0), kMinusZero = X(0x8000, 0);
+
+std::string Hex(Extended x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04X %016llX", x.SignExponent(),
+                static_cast<unsigned long long>(x.Significand()));
+  return text;
+}
 
 std::string Printable(const std::string& text) {
   if (text.size() > 60) return "<" + std::to_string(text.size()) + " characters>";
@@ -40,27 +65,17 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-// Expects `text` to convert to exactly `expected` (sign of zero included), or, when expected
-// is NaN, to be refused.
-void ExpectConverts(const std::string& text, char separator, long double expected) {
+// Expects `text` to convert to exactly the 80 bits `expected` (sign of zero included), or, when
+// expected is kNotANumber, to be refused.
+void ExpectConverts(const std::string& text, char separator, Extended expected) {
   const TextToFloatResult result = TextToFloat(text, separator);
   SCOPED_TRACE("text \"" + Printable(text) + "\" separator '" + separator + "'");
-  if (std::isnan(expected)) {
-    EXPECT_EQ(result.status, TextToFloatStatus::kNotANumber) << "value " << result.value;
+  if (expected == kNotANumber) {
+    EXPECT_EQ(result.status, TextToFloatStatus::kNotANumber) << "value " << Hex(result.value);
     return;
   }
   ASSERT_EQ(result.status, TextToFloatStatus::kOk);
-  EXPECT_EQ(result.value, expected);
-  EXPECT_EQ(std::signbit(result.value), std::signbit(expected));
-}
-
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return c;
-}
-
-long double ReferenceStrtold(const std::string& text) {
-  return strtold_l(text.c_str(), nullptr, CLocale());
+  EXPECT_EQ(Hex(result.value), Hex(expected));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -69,7 +84,7 @@ long double ReferenceStrtold(const std::string& text) {
 struct GrammarCase {
   std::string text;
   char separator;
-  long double value;  // NaN: not a number
+  Extended value;  // kNotANumber: not a number
 };
 
 class GrammarTest : public testing::TestWithParam<GrammarCase> {};
@@ -80,9 +95,9 @@ TEST_P(GrammarTest, ConvertsOrRefuses) {
 
 const GrammarCase kGrammarCases[] = {
     // Blanks: code 32 only, before and after.
-    {"12", '.', 12},
-    {"  12  ", '.', 12},
-    {"   12", ',', 12},
+    {"12", '.', X(12.0)},
+    {"  12  ", '.', X(12.0)},
+    {"   12", ',', X(12.0)},
     {"\t12", '.', kNotANumber},
     {"12\t", '.', kNotANumber},
     {"\n12", '.', kNotANumber},
@@ -99,9 +114,9 @@ const GrammarCase kGrammarCases[] = {
     {"1E5 x", '.', kNotANumber},
     {"1\0"s, '.', kNotANumber},
     // Signs.
-    {"+5", '.', 5},
-    {"-5", '.', -5},
-    {"  -5  ", '.', -5},
+    {"+5", '.', X(5.0)},
+    {"-5", '.', X(-5.0)},
+    {"  -5  ", '.', X(-5.0)},
     {"+ 5", '.', kNotANumber},
     {"- 5", '.', kNotANumber},
     {"--5", '.', kNotANumber},
@@ -109,40 +124,40 @@ const GrammarCase kGrammarCases[] = {
     {"5-", '.', kNotANumber},
     {"+", '.', kNotANumber},
     {"-", '.', kNotANumber},
-    {"-0", '.', -0.0L},
-    {"-0.000", '.', -0.0L},
-    {"+0", '.', 0.0L},
-    {"007", '.', 7},
+    {"-0", '.', kMinusZero},
+    {"-0.000", '.', kMinusZero},
+    {"+0", '.', kZero},
+    {"007", '.', X(7.0)},
     // Separators.
-    {"1.5", '.', 1.5L},
-    {"1,5", ',', 1.5L},
+    {"1.5", '.', X(1.5)},
+    {"1,5", ',', X(1.5)},
     {"1.5", ',', kNotANumber},
     {"1,5", '.', kNotANumber},
-    {"5.", '.', 5},
-    {"5,", ',', 5},
-    {".5", '.', 0.5L},
-    {",5", ',', 0.5L},
-    {".", '.', 0.0L},
-    {",", ',', 0.0L},
-    {"+,", ',', 0.0L},
-    {"-.", '.', -0.0L},
+    {"5.", '.', X(5.0)},
+    {"5,", ',', X(5.0)},
+    {".5", '.', X(0.5)},
+    {",5", ',', X(0.5)},
+    {".", '.', kZero},
+    {",", ',', kZero},
+    {"+,", ',', kZero},
+    {"-.", '.', kMinusZero},
     {"1,,5", ',', kNotANumber},
     {"1.5.5", '.', kNotANumber},
     {"1,000.5", '.', kNotANumber},
     {"1.000,5", ',', kNotANumber},
-    {"12.375", '.', 12.375L},
+    {"12.375", '.', X(12.375)},
     // Exponents.
-    {"1e3", '.', 1000},
-    {"1E3", '.', 1000},
-    {"1E+3", '.', 1000},
-    {"1E-3", '.', 1e-3L},
-    {"1,5e2", ',', 150},
-    {".5E1", '.', 5},
-    {".E5", '.', 0.0L},
-    {"1E", '.', 1},
-    {"1E+", '.', 1},
-    {"1e-", '.', 1},
-    {"1E  ", '.', 1},
+    {"1e3", '.', X(1000.0)},
+    {"1E3", '.', X(1000.0)},
+    {"1E+3", '.', X(1000.0)},
+    {"1E-3", '.', X(0x3FF5, 0x83126E978D4FDF3B)},
+    {"1,5e2", ',', X(150.0)},
+    {".5E1", '.', X(5.0)},
+    {".E5", '.', kZero},
+    {"1E", '.', X(1.0)},
+    {"1E+", '.', X(1.0)},
+    {"1e-", '.', X(1.0)},
+    {"1E  ", '.', X(1.0)},
     {"E5", '.', kNotANumber},
     {"e5", '.', kNotANumber},
     {"-E5", '.', kNotANumber},
@@ -151,19 +166,19 @@ const GrammarCase kGrammarCases[] = {
     {"1EE3", '.', kNotANumber},
     {"1D3", '.', kNotANumber},
     // The exponent limit: digits are taken while the value is below 500.
-    {"1E499", '.', 1e499L},
-    {"1E500", '.', 1e500L},
-    {"1E-500", '.', 1e-500L},
-    {"1E0500", '.', 1e500L},
-    {"1E00000000000000000000000000000000000000000003", '.', 1000},
+    {"1E499", '.', X(0x4678, 0xC7C265EA160544AC)},
+    {"1E500", '.', X(0x467B, 0xF9B2FF649B8695D7)},
+    {"1E-500", '.', X(0x3982, 0x833ADA2003DB9A80)},
+    {"1E0500", '.', X(0x467B, 0xF9B2FF649B8695D7)},
+    {"1E00000000000000000000000000000000000000000003", '.', X(1000.0)},
     {"1E4999", '.', kNotANumber},  // taken whole, but beyond the extended range
-    {"1E-4999", '.', 0.0L},        // taken whole, below the extended range
-    {"-1E-4999", '.', -0.0L},
+    {"1E-4999", '.', kZero},        // taken whole, below the extended range
+    {"-1E-4999", '.', kMinusZero},
     {"1E5000", '.', kNotANumber},   // the digit after 500 is not taken
     {"1E-5000", '.', kNotANumber},
     {"1E49999", '.', kNotANumber},
     {"0E5000", '.', kNotANumber},
-    {"0E4999", '.', 0.0L},
+    {"0E4999", '.', kZero},
     // Letters and digits other than the ASCII ones.
     {"1\xD0\x95" "3", '.', kNotANumber},  // Cyrillic capital Е (UTF-8)
     {"1\xC5" "3", '.', kNotANumber},      // Cyrillic capital Е (Windows-1251)
@@ -185,25 +200,25 @@ INSTANTIATE_TEST_SUITE_P(Entries, GrammarTest, testing::ValuesIn(kGrammarCases))
 // The range of the extended format, and values near its ends.
 
 const GrammarCase kRangeCases[] = {
-    {"1E400", '.', 1e400L},
-    {"1E4932", '.', 1e4932L},
-    {"-1E4932", '.', -1e4932L},
+    {"1E400", '.', X(0x452F, 0xDA763FC8CB9FF9E6)},
+    {"1E4932", '.', X(0x7FFE, 0xD72CB2A95C7EF6CD)},
+    {"-1E4932", '.', X(0xFFFE, 0xD72CB2A95C7EF6CD)},
     {"2E4932", '.', kNotANumber},
     {"-2E4932", '.', kNotANumber},
-    {"1E-400", '.', 1e-400L},
+    {"1E-400", '.', X(0x3ACE, 0x95FE7E07C91EFAFA)},
     // The largest extended value, and just past the midpoint to the next power of two.
-    {"1.18973149535723176502e4932", '.', LDBL_MAX},
-    {"1.1897314953572317650e4932", '.', LDBL_MAX},
+    {"1.18973149535723176502e4932", '.', kMax},
+    {"1.1897314953572317650e4932", '.', kMax},
     {"1.1897314953572317651e4932", '.', kNotANumber},
     {"0.00011897314953572317651e4936", '.', kNotANumber},
-    {"11897314953572317650e4913", '.', LDBL_MAX},
+    {"11897314953572317650e4913", '.', kMax},
     // The smallest subnormal extended value (2^-16445) and half of it (1.82E-4951).
-    {"3.6451995318824746025e-4951", '.', std::numeric_limits<long double>::denorm_min()},
-    {"1.9e-4951", '.', std::numeric_limits<long double>::denorm_min()},
-    {"1.8e-4951", '.', 0.0L},
-    {"-1.8e-4951", '.', -0.0L},
-    {"9e-4952", '.', 0.0L},
-    {"3.3621031431120935063e-4932", '.', LDBL_MIN},
+    {"3.6451995318824746025e-4951", '.', kDenormMin},
+    {"1.9e-4951", '.', kDenormMin},
+    {"1.8e-4951", '.', kZero},
+    {"-1.8e-4951", '.', kMinusZero},
+    {"9e-4952", '.', kZero},
+    {"3.3621031431120935063e-4932", '.', kMinNormal},
 };
 
 INSTANTIATE_TEST_SUITE_P(Range, GrammarTest, testing::ValuesIn(kRangeCases));
@@ -213,28 +228,31 @@ INSTANTIATE_TEST_SUITE_P(Range, GrammarTest, testing::ValuesIn(kRangeCases));
 TEST(TextToFloatLongEntry, RoundsTheWholeDecimalValue) {
   // 1 + 2^-64 is the midpoint between 1 and the next extended value: a tie, to even.
   const std::string midpoint = "1.0000000000000000000542101086242752217003726400434970855712890625";
-  const long double next_after_one = std::nextafter(1.0L, 2.0L);
-  ExpectConverts(midpoint, '.', 1.0L);
+  const Extended next_after_one = kNextAfterOne;
+  ExpectConverts(midpoint, '.', kOne);
   // A nonzero digit far behind the midpoint, past every digit the rounding could need.
   ExpectConverts(midpoint + std::string(20000, '0') + "1", '.', next_after_one);
-  ExpectConverts(midpoint + std::string(20000, '0'), '.', 1.0L);
+  ExpectConverts(midpoint + std::string(20000, '0'), '.', kOne);
   std::string below = midpoint;
   below.back() = '4';
-  ExpectConverts(below + std::string(20000, '9'), '.', 1.0L);
+  ExpectConverts(below + std::string(20000, '9'), '.', kOne);
 
   // A long mantissa whose digit-by-digit value would leave the extended range.
-  ExpectConverts("1." + std::string(6000, '0'), '.', 1.0L);
-  ExpectConverts(std::string(6000, '0') + "12", '.', 12.0L);
-  ExpectConverts("1" + std::string(4000, '0') + "E-4000", '.', 1.0L);
-  ExpectConverts("0." + std::string(4000, '0') + "1E4001", '.', 1.0L);
+  ExpectConverts("1." + std::string(6000, '0'), '.', kOne);
+  ExpectConverts(std::string(6000, '0') + "12", '.', X(12.0));
+  ExpectConverts("1" + std::string(4000, '0') + "E-4000", '.', kOne);
+  ExpectConverts("0." + std::string(4000, '0') + "1E4001", '.', kOne);
 }
 
+// An integer below 2^66 as hi x 2^64 + lo (no 128-bit type on 32-bit targets).
+struct Wide {
+  std::uint64_t hi, lo;
+};
+
 // The exact decimal text of m x 2^e (m up to 2^65), by schoolbook arithmetic in base 10^9.
-std::string ExactDecimal(unsigned __int128 m, int e) {
+std::string ExactDecimal(Wide m, int e) {
   std::vector<std::uint32_t> limbs;  // little-endian, base 10^9
-  for (; m != 0; m /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(m % 1000000000));
-  auto multiply = [&limbs](std::uint32_t factor) {
-    std::uint64_t carry = 0;
+  auto multiply = [&limbs](std::uint32_t factor, std::uint64_t carry = 0) {
     for (std::uint32_t& limb : limbs) {
       const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
       limb = static_cast<std::uint32_t>(product % 1000000000);
@@ -242,6 +260,9 @@ std::string ExactDecimal(unsigned __int128 m, int e) {
     }
     for (; carry != 0; carry /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
   };
+  // hi x 2^64 + lo: hi, four times x 2^16 with the next 16 bits of lo added.
+  multiply(1, m.hi);
+  for (int shift = 48; shift >= 0; shift -= 16) multiply(65536, (m.lo >> shift) & 0xFFFF);
   // m x 2^e = m x 2^e for e >= 0, and m x 5^-e / 10^-e for e < 0.
   for (int k = e >= 0 ? e : -e; k > 0; k -= 13) {
     const int step = k < 13 ? k : 13;
@@ -264,30 +285,28 @@ std::string ExactDecimal(unsigned __int128 m, int e) {
 // 11,515 significant ones near the bottom of the range): a tie goes to the even neighbour, a
 // nonzero digit behind it to the upper one, a little less to the lower one.
 TEST(TextToFloatLongEntry, MidpointsRoundExactly) {
-  const unsigned __int128 two64 = static_cast<unsigned __int128>(1) << 64;
-  const long double kOverflow = kNotANumber;
+  const Extended kOverflow = kNotANumber;
+  const Extended two_pow_minus_333 = X(0x3EB2, 0x8000000000000000);
+  const Extended two_pow_124 = X(0x407B, 0x8000000000000000);
   const struct {
-    unsigned __int128 m;  // odd: the midpoint is m x 2^e
+    Wide m;  // odd: the midpoint is m x 2^e
     int e;
-    long double lower, upper, tie;
+    Extended lower, upper, tie;
   } cases[] = {
-      {two64 + 1, -64, 1.0L, std::nextafter(1.0L, 2.0L), 1.0L},
-      {two64 + 3, -64, std::nextafter(1.0L, 2.0L), std::ldexp(1.0L, 0) + std::ldexp(1.0L, -62),
-       std::ldexp(1.0L, 0) + std::ldexp(1.0L, -62)},
-      {two64 + 1, -397, std::ldexp(1.0L, -333), std::nextafter(std::ldexp(1.0L, -333), 1.0L),
-       std::ldexp(1.0L, -333)},
-      {two64 + 1, -16446, LDBL_MIN, std::nextafter(LDBL_MIN, 1.0L), LDBL_MIN},
-      {3, -16446, std::numeric_limits<long double>::denorm_min(),
-       2 * std::numeric_limits<long double>::denorm_min(),
-       2 * std::numeric_limits<long double>::denorm_min()},
-      {1, -16446, 0.0L, std::numeric_limits<long double>::denorm_min(), 0.0L},
-      // Integers of 32 and 38 digits: ties that no 128-bit bracket can decide.
-      {two64 + 3, 40, std::ldexp(1.0L, 104) + std::ldexp(1.0L, 41),
-       std::ldexp(1.0L, 104) + std::ldexp(1.0L, 42), std::ldexp(1.0L, 104) + std::ldexp(1.0L, 42)},
-      {two64 + 1, 60, std::ldexp(1.0L, 124), std::nextafter(std::ldexp(1.0L, 124), INFINITY),
-       std::ldexp(1.0L, 124)},
-      {2 * two64 - 3, 16319, std::nextafter(LDBL_MAX, 0.0L), LDBL_MAX, std::nextafter(LDBL_MAX, 0.0L)},
-      {2 * two64 - 1, 16319, LDBL_MAX, kOverflow, kOverflow},
+      {{1, 1}, -64, kOne, kNextAfterOne, kOne},
+      // 1 + 2^-63 and 1 + 2^-62.
+      {{1, 3}, -64, kNextAfterOne, X(0x3FFF, 0x8000000000000002), X(0x3FFF, 0x8000000000000002)},
+      {{1, 1}, -397, two_pow_minus_333, X(0x3EB2, 0x8000000000000001), two_pow_minus_333},
+      {{1, 1}, -16446, kMinNormal, X(0x0001, 0x8000000000000001), kMinNormal},
+      {{0, 3}, -16446, kDenormMin, X(0x0000, 2), X(0x0000, 2)},
+      {{0, 1}, -16446, kZero, kDenormMin, kZero},
+      // Integers of 32 and 38 digits: ties that no 128-bit bracket can decide. 2^104 + 2^41,
+      // 2^104 + 2^42; 2^124 and its upper neighbour.
+      {{1, 3}, 40, X(0x4067, 0x8000000000000001), X(0x4067, 0x8000000000000002),
+       X(0x4067, 0x8000000000000002)},
+      {{1, 1}, 60, two_pow_124, X(0x407B, 0x8000000000000001), two_pow_124},
+      {{1, ~0ULL - 2}, 16319, kBelowMax, kMax, kBelowMax},
+      {{1, ~0ULL}, 16319, kMax, kOverflow, kOverflow},
   };
   for (const auto& c : cases) {
     const std::string midpoint = ExactDecimal(c.m, c.e);
@@ -305,13 +324,13 @@ TEST(TextToFloatLongEntry, MidpointsRoundExactly) {
 TEST(TextToFloatLongEntry, MillionCharacters) {
   constexpr std::size_t kLength = 1000000;
   ExpectConverts("1" + std::string(kLength - 1, '0'), '.', kNotANumber);  // 1E999999
-  ExpectConverts("0." + std::string(kLength - 3, '0') + "1", '.', 0.0L);
-  ExpectConverts("-0." + std::string(kLength - 4, '0') + "1", '.', -0.0L);
-  ExpectConverts("0," + std::string(kLength - 2, '3'), ',', 1.0L / 3.0L);
+  ExpectConverts("0." + std::string(kLength - 3, '0') + "1", '.', kZero);
+  ExpectConverts("-0." + std::string(kLength - 4, '0') + "1", '.', kMinusZero);
+  ExpectConverts("0," + std::string(kLength - 2, '3'), ',', kOneThird);
   ExpectConverts(std::string(kLength - 2, '9') + "E-999990", '.', kNotANumber);  // E-99999 runs past 500
-  ExpectConverts("1." + std::string(kLength - 2, '0'), '.', 1.0L);
-  ExpectConverts(std::string(kLength - 1, ' ') + "5", '.', 5.0L);
-  ExpectConverts("5" + std::string(kLength - 1, ' '), '.', 5.0L);
+  ExpectConverts("1." + std::string(kLength - 2, '0'), '.', kOne);
+  ExpectConverts(std::string(kLength - 1, ' ') + "5", '.', X(5.0));
+  ExpectConverts("5" + std::string(kLength - 1, ' '), '.', X(5.0));
   ExpectConverts(std::string(kLength, ' '), '.', kNotANumber);
   ExpectConverts(std::string(kLength, 'x'), '.', kNotANumber);
   ExpectConverts(std::string(kLength - 1, '7') + "x", '.', kNotANumber);
@@ -319,8 +338,9 @@ TEST(TextToFloatLongEntry, MillionCharacters) {
   ExpectConverts(std::string(kLength, '\0'), '.', kNotANumber);
 }
 
-// The conversion keeps the caller's floating-point environment: its flags and control word.
-TEST(TextToFloatEnvironment, LeavesFlagsAndControlWordAsTheyWere) {
+// The conversion keeps the caller's floating-point environment: its flags, its rounding mode
+// and its traps (it does integer arithmetic only).
+TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
   fenv_t saved;
   ASSERT_EQ(fegetenv(&saved), 0);
   for (const char* text : {"0.1", "1E-4940", "1E4932", "2E4932", "1.5", "3" /* exact */,
@@ -334,30 +354,41 @@ TEST(TextToFloatEnvironment, LeavesFlagsAndControlWordAsTheyWere) {
     TextToFloat(text, '.');
     EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), FE_OVERFLOW);
   }
-  // Another rounding mode and unmasked traps of the caller do not reach the conversion, and
-  // come back as they were.
+  // Another rounding mode of the caller does not reach the conversion, and comes back as it was.
   ASSERT_EQ(fesetround(FE_UPWARD), 0);
-  ExpectConverts("0.1", '.', 0.1L);  // the literal is rounded to nearest by the compiler
+  ExpectConverts("0.1", '.', X(0x3FFB, 0xCCCCCCCCCCCCCCCD));  // rounded to nearest
   EXPECT_EQ(fegetround(), FE_UPWARD);
   ASSERT_EQ(fesetround(FE_TONEAREST), 0);
 
+  // Unmasked traps: on x86, s390x and ppc64el the unit can trap, so enabling them must work and
+  // the conversions must still not trap; ARM units mostly cannot (feenableexcept fails, as it
+  // does under qemu), and then only the results are checked.
+  constexpr int kTraps = FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO;
   feclearexcept(FE_ALL_EXCEPT);
-  ASSERT_NE(feenableexcept(FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO), -1);
+  const int enabled_before = feenableexcept(kTraps);
+#if defined(__arm__) || defined(__aarch64__)
+  const bool traps = enabled_before != -1;
+#else
+  ASSERT_NE(enabled_before, -1);
+  const bool traps = true;
+#endif
   const TextToFloatResult tiny = TextToFloat("1E-4940", '.');
   const TextToFloatResult huge = TextToFloat("2E4932", '.');
   const TextToFloatResult inexact = TextToFloat("0.1", '.');
   const int enabled = fegetexcept();
   fesetenv(&saved);
-  EXPECT_EQ(enabled, FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO);
+  if (traps) {
+    EXPECT_EQ(enabled, kTraps);
+  }
   EXPECT_EQ(tiny.status, TextToFloatStatus::kOk);
   EXPECT_EQ(huge.status, TextToFloatStatus::kNotANumber);
-  EXPECT_EQ(inexact.value, 0.1L);
+  EXPECT_EQ(Hex(inexact.value), Hex(X(0x3FFB, 0xCCCCCCCCCCCCCCCD)));
 }
 
 TEST(StrToFloat, UsesTheProcessSeparatorAndRaisesConvertError) {
   const char saved = DecimalSeparator();
   SetDecimalSeparator(',');
-  EXPECT_EQ(StrToFloat("1,5"), 1.5L);
+  EXPECT_EQ(StrToFloat("1,5"), X(1.5));
   for (const std::string text : {"1.5", "", " x ", "1E5000"}) {
     try {
       StrToFloat(text);
@@ -368,17 +399,41 @@ TEST(StrToFloat, UsesTheProcessSeparatorAndRaisesConvertError) {
     }
   }
   SetDecimalSeparator('.');
-  EXPECT_EQ(StrToFloat("1.5"), 1.5L);
+  EXPECT_EQ(StrToFloat("1.5"), X(1.5));
   EXPECT_THROW(StrToFloat("1,5"), EConvertError);
   SetDecimalSeparator(saved);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Against the C library, which rounds exactly, over many random values.
+// Against the C library, which rounds exactly, over many random values. Its long double is
+// the x87 extended format on x86 only: elsewhere the midpoint property below stands in.
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool kHostLongDoubleIsExtended = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+#else
+constexpr bool kHostLongDoubleIsExtended = false;
+#endif
+
+// The host's long double as the 80-bit pattern (only where it is that format).
+Extended FromHost(long double value) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &value, sizeof value);
+  return Extended::FromBytes(bytes);
+}
+
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c;
+}
+
+Extended ReferenceStrtold(const std::string& text) {
+  return FromHost(strtold_l(text.c_str(), nullptr, CLocale()));
+}
 
 // The 21 significant digits of a random extended value name it exactly; its 17-digit and
 // 21-digit texts, and random decimal texts, convert as the C library converts them.
 TEST(TextToFloatProperty, MatchesExactRounding) {
+  if (!kHostLongDoubleIsExtended) GTEST_SKIP() << "the C library's long double is not the extended format here";
   std::mt19937_64 random(20261222);
   int fast_path = 0;
   for (int n = 0; n < 200000; ++n) {
@@ -391,11 +446,11 @@ TEST(TextToFloatProperty, MatchesExactRounding) {
     } while (!std::isfinite(x));
     std::snprintf(text, sizeof text, "%.16e", x);
     ExpectConverts(text, '.', ReferenceStrtold(text));
-    EXPECT_EQ(static_cast<double>(TextToFloat(text, '.').value), x) << text;
+    EXPECT_EQ(TextToFloat(text, '.').value.ToDouble(), x) << text;
     std::snprintf(text, sizeof text, "%.20Le", static_cast<long double>(x));
     ExpectConverts(text, '.', ReferenceStrtold(text));
     *std::strchr(text, '.') = ',';
-    ExpectConverts(text, ',', static_cast<long double>(x));
+    ExpectConverts(text, ',', X(x));
 
     // A random extended value, normal or subnormal.
     long double y;
@@ -404,7 +459,7 @@ TEST(TextToFloatProperty, MatchesExactRounding) {
     y = std::ldexp(static_cast<long double>(mantissa), exponent);
     if (y != 0 && std::isfinite(y)) {
       std::snprintf(text, sizeof text, "%.20Le", y);
-      ExpectConverts(text, '.', y);
+      ExpectConverts(text, '.', FromHost(y));
     }
 
     // A random decimal of 1 to 22 digits and a random exponent, mostly near zero so that the
@@ -421,6 +476,48 @@ TEST(TextToFloatProperty, MatchesExactRounding) {
     if (HasFailure()) return;
   }
   EXPECT_GT(fast_path, 50000);
+}
+
+// On every architecture: random extended values, normal and subnormal, each with the exact
+// decimal texts of the midpoint above it, a little above and a little below: a tie goes to
+// the even neighbour, the others to the nearer one.
+TEST(TextToFloatProperty, RandomMidpointsRoundExactly) {
+  std::mt19937_64 random(1224);
+  for (int n = 0; n < 1200; ++n) {
+    // S x 2^q with 2^63 <= S < 2^64 (or a subnormal S at the bottom), the next value (S + 1) x 2^q.
+    std::uint64_t s = random();
+    int exponent;
+    switch (n % 4) {
+      case 0: exponent = static_cast<int>(random() % 0x7FFE) + 1; break;
+      case 1: exponent = static_cast<int>(random() % 200) + 1; break;     // near the bottom
+      case 2: exponent = 0x3FFF - 70 + static_cast<int>(random() % 140); break;
+      default: exponent = 0; break;                                          // subnormal
+    }
+    if (exponent == 0) s >>= 1 + random() % 63;
+    else s |= 0x8000000000000000ULL;
+    if (exponent == 0x7FFE && s == ~0ULL) --s;
+    const Extended x = X(static_cast<std::uint16_t>(exponent), s);
+    const Extended next = Extended::RoundAndPack(false, exponent == 0 ? 1 : exponent, s, 0x8000000000000001ULL);
+    const int q = (exponent == 0 ? 1 : exponent) - 16446;
+    const Wide m{s >> 63, (s << 1) | 1};  // the midpoint is m x 2^(q - 1)
+    const std::string midpoint = ExactDecimal(m, q - 1);
+    const bool integer = midpoint.find('.') == std::string::npos;
+    SCOPED_TRACE(Hex(x) + ", midpoint of " + std::to_string(midpoint.size()) + " characters");
+    ExpectConverts(midpoint, '.', (s & 1) != 0 ? next : x);
+    ExpectConverts(midpoint + (integer ? "." : "") + "0001", '.', next);
+    // One unit of the last digit less (borrowing), then 9999: just below the midpoint.
+    std::string below = midpoint;
+    for (std::size_t i = below.size(); i-- > 0;) {
+      if (below[i] == '.') continue;
+      if (below[i] != '0') {
+        --below[i];
+        break;
+      }
+      below[i] = '9';
+    }
+    ExpectConverts(below + (integer ? "." : "") + "9999", '.', x);
+    if (HasFailure()) return;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,7 +650,7 @@ TEST(FloatToTextProperty, DisplayedTextIsStable) {
     const std::string text = FloatToText(x, ',');
     const TextToFloatResult back = TextToFloat(text, ',');
     ASSERT_EQ(back.status, TextToFloatStatus::kOk) << text;
-    ASSERT_EQ(FloatToText(static_cast<double>(back.value), ','), text);
+    ASSERT_EQ(FloatToText(back.value.ToDouble(), ','), text);
   }
 }
 

@@ -1,0 +1,284 @@
+#include "Extended.h"
+
+#include <bit>
+#include <utility>
+
+#include "Wide.h"
+
+// Each operation unpacks its operands into sign, exponent and significand, settles the special
+// operands (NaN, infinity, zero), computes the exact result or a significand with the bits below
+// it folded into one extra word (its top bit the first dropped bit, the rest nonzero when any
+// further dropped bit is), and hands that to RoundAndPack, the one place that rounds.
+
+namespace {
+
+constexpr std::uint64_t kHalf = Extended::kIntegerBit;
+
+constexpr Extended Pack(bool negative, int exponent, std::uint64_t significand) {
+  return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), significand);
+}
+
+bool IsSignalling(Extended x) { return x.IsNaN() && (x.Significand() & Extended::kQuietBit) == 0; }
+
+Extended Quiet(Extended x) {
+  return Extended::FromBits(x.SignExponent(), x.Significand() | Extended::kQuietBit);
+}
+
+// The NaN that an operation with a NaN operand gives.
+Extended PropagateNaN(Extended a, Extended b) {
+  const bool a_nan = a.IsNaN(), b_nan = b.IsNaN();
+  const bool a_signalling = IsSignalling(a), b_signalling = IsSignalling(b);
+  const Extended qa = Quiet(a), qb = Quiet(b);
+  if (a_nan && b_nan && a_signalling == b_signalling) {
+    if (qa.Significand() != qb.Significand()) return qa.Significand() > qb.Significand() ? qa : qb;
+    return qa.SignExponent() < qb.SignExponent() ? qa : qb;
+  }
+  if (a_nan && !a_signalling) return qa;
+  if (b_nan && !b_signalling) return qb;
+  return a_nan ? qa : qb;
+}
+
+// (significand:extra) shifted right by `count`, every bit shifted out of `extra` folded into its
+// lowest bit.
+void ShiftRightJamming(std::uint64_t& significand, std::uint64_t& extra, std::int32_t count) {
+  if (count == 0) return;
+  if (count < 64) {
+    extra = (significand << (64 - count)) | (extra >> count) | ((extra << (64 - count)) != 0);
+    significand >>= count;
+  } else if (count < 128) {
+    // Subtraction needs these bits exactly: one bit of normalization may bring them up.
+    const int rest = count - 64;
+    extra = (rest == 0 ? significand : (significand >> rest) | ((significand << (64 - rest)) != 0)) |
+            (extra != 0);
+    significand = 0;
+  } else {
+    extra = (significand | extra) != 0;
+    significand = 0;
+  }
+}
+
+// A subnormal operand's significand made normal, its exponent going below 1.
+void Normalize(std::uint64_t& significand, std::int32_t& exponent) {
+  const int shift = std::countl_zero(significand);
+  significand <<= shift;
+  exponent = 1 - shift;
+}
+
+struct Parts {
+  bool negative;
+  std::int32_t exponent;  // biased
+  std::uint64_t significand;
+};
+
+Parts Unpack(Extended x) { return {x.SignBit(), x.BiasedExponent(), x.Significand()}; }
+
+// |a| + |b| with the sign `negative`; neither is a NaN.
+Extended AddMagnitudes(Parts a, Parts b, bool negative) {
+  if (a.exponent < b.exponent) std::swap(a, b);
+  if (a.exponent == Extended::kMaxExponent) return Pack(negative, Extended::kMaxExponent, kHalf);
+  if (a.exponent == 0) {
+    // Both subnormal or zero: the sum is exact, normal when it reaches the integer bit.
+    const std::uint64_t sum = a.significand + b.significand;
+    return Pack(negative, (sum & kHalf) != 0 ? 1 : 0, sum);
+  }
+  std::uint64_t significand = b.significand, extra = 0;
+  ShiftRightJamming(significand, extra, a.exponent - (b.exponent == 0 ? 1 : b.exponent));
+  std::int32_t exponent = a.exponent;
+  std::uint64_t sum = a.significand + significand;
+  if (sum < a.significand) {
+    // Carried out of 64 bits.
+    ShiftRightJamming(sum, extra, 1);
+    sum |= kHalf;
+    ++exponent;
+  }
+  return Extended::RoundAndPack(negative, exponent, sum, extra);
+}
+
+// |a| - |b| with the sign `negative` of a; neither is a NaN.
+Extended SubtractMagnitudes(Parts a, Parts b, bool negative) {
+  if (a.exponent == Extended::kMaxExponent) {
+    if (b.exponent == Extended::kMaxExponent) return Extended::DefaultNaN();
+    return Pack(negative, Extended::kMaxExponent, kHalf);
+  }
+  if (b.exponent == Extended::kMaxExponent) return Pack(!negative, Extended::kMaxExponent, kHalf);
+  if (a.exponent == 0) a.exponent = 1;
+  if (b.exponent == 0) b.exponent = 1;
+  if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
+    std::swap(a, b);
+    negative = !negative;
+  } else if (a.exponent == b.exponent && a.significand == b.significand) {
+    return Extended();  // an exact zero is +0 when rounding to nearest
+  }
+  // a > b: subtract b, shifted and jammed; at most one bit of normalization follows when the
+  // shift is 2 or more, so the jammed bit stays below the rounding position.
+  std::uint64_t b_significand = b.significand, b_extra = 0;
+  ShiftRightJamming(b_significand, b_extra, a.exponent - b.exponent);
+  std::uint64_t extra = 0 - b_extra;
+  std::uint64_t significand = a.significand - b_significand - (b_extra != 0);
+  std::int32_t exponent = a.exponent;
+  if (significand == 0) {
+    significand = extra;
+    extra = 0;
+    exponent -= 64;
+  }
+  const int shift = std::countl_zero(significand);
+  if (shift != 0) {
+    significand = (significand << shift) | (extra >> (64 - shift));
+    extra <<= shift;
+    exponent -= shift;
+  }
+  return Extended::RoundAndPack(negative, exponent, significand, extra);
+}
+
+Extended AddSigned(Extended x, Extended y, bool negate_y) {
+  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y);
+  const Parts a = Unpack(x);
+  Parts b = Unpack(y);
+  if (negate_y) b.negative = !b.negative;
+  if (a.negative == b.negative) return AddMagnitudes(a, b, a.negative);
+  return SubtractMagnitudes(a, b, a.negative);
+}
+
+}  // namespace
+
+Extended Extended::FromBytes(const unsigned char bytes[10]) {
+  std::uint64_t significand = 0;
+  for (int i = 7; i >= 0; --i) significand = (significand << 8) | bytes[i];
+  return FromBits(static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8)), significand);
+}
+
+void Extended::ToBytes(unsigned char bytes[10]) const {
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(significand_ >> (8 * i));
+  bytes[8] = static_cast<unsigned char>(sign_exponent_);
+  bytes[9] = static_cast<unsigned char>(sign_exponent_ >> 8);
+}
+
+Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
+                                std::uint64_t extra) {
+  if (exponent >= kMaxExponent) return Infinity(negative);
+  if (exponent < 1) {
+    ShiftRightJamming(significand, extra, 1 - exponent);
+    exponent = 1;
+  }
+  if (extra > kHalf || (extra == kHalf && (significand & 1) != 0)) {
+    if (++significand == 0) {
+      significand = kIntegerBit;
+      if (++exponent == kMaxExponent) return Infinity(negative);
+    }
+  }
+  if ((significand & kIntegerBit) == 0) exponent = 0;  // subnormal or zero (only from exponent 1)
+  return Pack(negative, exponent, significand);
+}
+
+Extended Extended::FromDouble(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFULL;
+  if (exponent == 0x7FF) {
+    if (fraction == 0) return Infinity(negative);
+    return Pack(negative, kMaxExponent, kIntegerBit | kQuietBit | (fraction << 11));
+  }
+  if (exponent == 0) {
+    if (fraction == 0) return Pack(negative, 0, 0);
+    const int shift = std::countl_zero(fraction);
+    return Pack(negative, 15372 - shift, fraction << shift);
+  }
+  return Pack(negative, exponent + 15360, kIntegerBit | (fraction << 11));
+}
+
+double Extended::ToDouble() const {
+  const std::uint64_t sign = static_cast<std::uint64_t>(SignBit()) << 63;
+  const int exponent = BiasedExponent();
+  if (exponent == kMaxExponent) {
+    if (IsNaN()) {
+      return std::bit_cast<double>(sign | 0x7FF0000000000000ULL | 0x8000000000000ULL |
+                                   ((significand_ >> 11) & 0xFFFFFFFFFFFFFULL));
+    }
+    return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+  }
+  // The value is S x 2^(E - 16446); as a double, m x 2^(d - 1075) with d = E - 15360.
+  const int d = (exponent == 0 ? 1 : exponent) - 15360;
+  std::uint64_t significand = significand_;
+  std::uint64_t extra = 0;
+  if (d >= 1) {
+    // Normal double: 53 bits of 64.
+    extra = significand << 53;
+    significand >>= 11;
+  } else {
+    // Subnormal double: the value in units of 2^-1074.
+    ShiftRightJamming(significand, extra, 12 - d);
+  }
+  int biased = d >= 1 ? d : 0;
+  if (extra > kHalf || (extra == kHalf && (significand & 1) != 0)) {
+    ++significand;
+    if (significand == (1ULL << 53)) {
+      significand >>= 1;
+      ++biased;
+    }
+  }
+  if (biased >= 0x7FF) return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+  if (biased == 0) return std::bit_cast<double>(sign | significand);  // may carry into the normals
+  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
+                               (significand & 0xFFFFFFFFFFFFFULL));
+}
+
+Extended Add(Extended a, Extended b) { return AddSigned(a, b, false); }
+
+Extended Subtract(Extended a, Extended b) { return AddSigned(a, b, true); }
+
+Extended Multiply(Extended x, Extended y) {
+  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y);
+  Parts a = Unpack(x), b = Unpack(y);
+  const bool negative = a.negative != b.negative;
+  if (a.exponent == Extended::kMaxExponent || b.exponent == Extended::kMaxExponent) {
+    if (x.IsZero() || y.IsZero()) return Extended::DefaultNaN();
+    return Extended::Infinity(negative);
+  }
+  if (a.significand == 0 || b.significand == 0) return Pack(negative, 0, 0);
+  if (a.exponent == 0) Normalize(a.significand, a.exponent);
+  if (b.exponent == 0) Normalize(b.significand, b.exponent);
+  std::int32_t exponent = a.exponent + b.exponent - 0x3FFE;
+  wide::U128 product = wide::Multiply64(a.significand, b.significand);
+  if ((product.hi & kHalf) == 0) {
+    product.hi = (product.hi << 1) | (product.lo >> 63);
+    product.lo <<= 1;
+    --exponent;
+  }
+  return Extended::RoundAndPack(negative, exponent, product.hi, product.lo);
+}
+
+Extended Divide(Extended x, Extended y) {
+  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y);
+  Parts a = Unpack(x), b = Unpack(y);
+  const bool negative = a.negative != b.negative;
+  if (a.exponent == Extended::kMaxExponent) {
+    if (b.exponent == Extended::kMaxExponent) return Extended::DefaultNaN();
+    return Extended::Infinity(negative);
+  }
+  if (b.exponent == Extended::kMaxExponent) return Pack(negative, 0, 0);
+  if (b.significand == 0) {
+    if (a.significand == 0) return Extended::DefaultNaN();
+    return Extended::Infinity(negative);
+  }
+  if (a.significand == 0) return Pack(negative, 0, 0);
+  if (a.exponent == 0) Normalize(a.significand, a.exponent);
+  if (b.exponent == 0) Normalize(b.significand, b.exponent);
+  // A quotient of 64 bits with its top bit set: (a << 64) / b, or (a << 63) / b when a >= b.
+  std::int32_t exponent = a.exponent - b.exponent + 0x3FFE;
+  std::uint64_t hi = a.significand, lo = 0;
+  if (a.significand >= b.significand) {
+    lo = hi << 63;
+    hi >>= 1;
+    ++exponent;
+  }
+  std::uint64_t remainder;
+  const std::uint64_t quotient = wide::Divide128(hi, lo, b.significand, remainder);
+  // The remainder against half the divisor gives the first dropped bit and the rest.
+  std::uint64_t extra = 0;
+  if (remainder != 0) {
+    const std::uint64_t other = b.significand - remainder;
+    extra = remainder > other ? kHalf | 1 : remainder == other ? kHalf : 1;
+  }
+  return Extended::RoundAndPack(negative, exponent, quotient, extra);
+}

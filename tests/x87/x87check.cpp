@@ -1,0 +1,480 @@
+// The software extended format against the x87 unit, operation by operation, bit for bit.
+//
+//   vuz_x87check [--cases N] [--seed S] [--threads T] [--ops add,sub,mul,div,widen,store,text]
+//
+// runs N cases of each named operation (default: all of them, 10 million each) on operands
+// drawn by class, as a floating-point test generator draws them: zeros, subnormals, the
+// smallest and largest normals, infinities, quiet and signalling NaNs, significands near powers
+// of two and with long runs of ones and zeros, operand pairs whose exponents make exact ties,
+// cancellation, and results at and across the subnormal boundary of the extended and of the
+// double format. Prints, per operation, the cases run, how the results fall into classes and
+// the disagreements (the first few in full); exits 1 on any disagreement.
+//
+// Built only where long double is the x87 extended format; it is a reference check, not part
+// of the program.
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <locale.h>
+
+#include "Extended.h"
+#include "FloatText.h"
+
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "the reference is the x87 unit");
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Between the two representations.
+
+long double ToHardware(Extended x) {
+  unsigned char bytes[sizeof(long double)] = {};
+  x.ToBytes(bytes);
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+Extended FromHardware(long double value) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof value);
+  return Extended::FromBytes(bytes);
+}
+
+// The x87 operations, kept out of line so that the compiler cannot fold or reorder them.
+__attribute__((noinline)) long double HardwareAdd(long double a, long double b) { return a + b; }
+__attribute__((noinline)) long double HardwareSubtract(long double a, long double b) { return a - b; }
+__attribute__((noinline)) long double HardwareMultiply(long double a, long double b) { return a * b; }
+__attribute__((noinline)) long double HardwareDivide(long double a, long double b) { return a / b; }
+__attribute__((noinline)) long double HardwareWiden(double a) { return a; }
+__attribute__((noinline)) double HardwareStore(long double a) { return static_cast<double>(a); }
+
+// ---------------------------------------------------------------------------------------------
+// Operands.
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {  // splitmix64
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  std::uint64_t Below(std::uint64_t n) { return Next() % n; }
+  bool OneIn(std::uint64_t n) { return Below(n) == 0; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// 64 bits in one of several shapes.
+std::uint64_t Bits(Random& random) {
+  switch (random.Below(8)) {
+    case 0:
+    case 1:
+      return random.Next();
+    case 2: {  // long runs of ones and zeros
+      std::uint64_t bits = 0;
+      int position = 0;
+      bool one = random.OneIn(2);
+      while (position < 64) {
+        const int run = 1 + static_cast<int>(random.Below(random.OneIn(3) ? 64 : 12));
+        for (int i = 0; i < run && position < 64; ++i, ++position)
+          if (one) bits |= 1ULL << position;
+        one = !one;
+      }
+      return bits;
+    }
+    case 3:  // a few bits
+      return (1ULL << random.Below(64)) | (random.OneIn(2) ? 1ULL << random.Below(64) : 0) |
+             (random.OneIn(2) ? 1ULL << random.Below(64) : 0);
+    case 4:  // all ones but a few
+      return ~((1ULL << random.Below(64)) | (random.OneIn(2) ? 1ULL << random.Below(64) : 0));
+    case 5:  // small
+      return random.Below(1ULL << random.Below(64));
+    case 6:  // near all ones
+      return ~random.Below(1ULL << random.Below(16));
+    default:  // a short significand: exact results and ties
+      return random.Next() << (64 - 1 - random.Below(40));
+  }
+}
+
+std::uint64_t NormalSignificand(Random& random) {
+  switch (random.Below(6)) {
+    case 0:
+      return Extended::kIntegerBit;
+    case 1:
+      return Extended::kIntegerBit + random.Below(1ULL << random.Below(20));
+    case 2:
+      return ~random.Below(1ULL << random.Below(20));
+    default:
+      return Extended::kIntegerBit | Bits(random);
+  }
+}
+
+int NormalExponent(Random& random) {
+  switch (random.Below(8)) {
+    case 0:
+      return 1 + static_cast<int>(random.Below(70));  // bottom of the range
+    case 1:
+      return 0x7FFE - static_cast<int>(random.Below(70));  // top
+    case 2:
+      return 0x3FFF - 40 + static_cast<int>(random.Below(80));  // near 1
+    case 3:
+      return 15360 + static_cast<int>(random.Below(2048 + 128)) - 64;  // the doubles' range
+    default:
+      return 1 + static_cast<int>(random.Below(0x7FFE));
+  }
+}
+
+Extended Operand(Random& random) {
+  const std::uint16_t sign = random.OneIn(2) ? 0x8000 : 0;
+  auto make = [sign](int exponent, std::uint64_t significand) {
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | exponent), significand);
+  };
+  switch (random.Below(32)) {
+    case 0:
+      return make(0, 0);
+    case 1:
+    case 2:
+      return make(0, Bits(random) >> 1);  // subnormal
+    case 3:
+      return make(0, random.OneIn(2) ? 1 : (Extended::kIntegerBit - 1));
+    case 4:
+      return make(0x7FFF, Extended::kIntegerBit);  // infinity
+    case 5:  // NaN, quiet or signalling
+      return make(0x7FFF, Extended::kIntegerBit | (random.OneIn(2) ? Extended::kQuietBit : 0) |
+                              std::max<std::uint64_t>(1, Bits(random) >> 2));
+    case 6:
+      return make(1, NormalSignificand(random));
+    case 7:
+      return make(0x7FFE, NormalSignificand(random));
+    default:
+      return make(NormalExponent(random), NormalSignificand(random));
+  }
+}
+
+// A second operand related to the first: near its exponent (ties and cancellation), or at the
+// exponent that puts the result of `op` near the bottom of the range.
+Extended Partner(Random& random, Extended a, char op) {
+  Extended b = Operand(random);
+  if (!a.IsFinite() || !b.IsFinite() || random.OneIn(3)) return b;
+  const int ea = a.BiasedExponent();
+  const std::uint16_t sign = b.SignExponent() & 0x8000;
+  int eb;
+  switch (op) {
+    case '*':
+      eb = 16382 - ea + static_cast<int>(random.Below(140)) - 70;  // product near 2^-16382
+      break;
+    case '/':
+      eb = ea + 16382 + static_cast<int>(random.Below(140)) - 70;  // quotient near 2^-16382
+      if (random.OneIn(2)) eb = ea - 16382 + static_cast<int>(random.Below(140)) - 70;
+      break;
+    default:
+      eb = ea + static_cast<int>(random.Below(140)) - 70;
+      if (random.OneIn(4)) {
+        // Cancellation: the same exponent and a significand a little away.
+        std::uint64_t s = a.Significand() + random.Below(1ULL << random.Below(24)) -
+                          random.Below(1ULL << random.Below(24));
+        if (ea == 0) s &= ~Extended::kIntegerBit;
+        else s |= Extended::kIntegerBit;
+        return Extended::FromBits(static_cast<std::uint16_t>(sign | ea), s);
+      }
+      break;
+  }
+  if (eb < 1 || eb > 0x7FFE) return b;
+  std::uint64_t s = b.Significand() | Extended::kIntegerBit;
+  if (!b.IsFinite() || b.IsZero() || b.BiasedExponent() == 0) s = NormalSignificand(random);
+  return Extended::FromBits(static_cast<std::uint16_t>(sign | eb), s);
+}
+
+double DoubleOperand(Random& random) {
+  const std::uint64_t sign = random.OneIn(2) ? 1ULL << 63 : 0;
+  std::uint64_t exponent;
+  switch (random.Below(6)) {
+    case 0: exponent = 0; break;
+    case 1: exponent = 0x7FF; break;
+    case 2: exponent = 1 + random.Below(4); break;
+    case 3: exponent = 0x7FE - random.Below(4); break;
+    default: exponent = random.Below(0x800); break;
+  }
+  const std::uint64_t fraction = Bits(random) & 0xFFFFFFFFFFFFFULL;
+  double value;
+  const std::uint64_t bits = sign | (exponent << 52) | fraction;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// An extended value for the store to double: near the double range's ends and its subnormal
+// boundary, with the bits that rounding looks at in every shape.
+Extended StoreOperand(Random& random) {
+  if (random.OneIn(4)) return Operand(random);
+  const std::uint16_t sign = random.OneIn(2) ? 0x8000 : 0;
+  int exponent;
+  switch (random.Below(4)) {
+    case 0: exponent = 15361 - 60 + static_cast<int>(random.Below(120)); break;  // subnormal doubles
+    case 1: exponent = 15360 + 2046 - 4 + static_cast<int>(random.Below(8)); break;  // overflow
+    default: exponent = 15360 - 70 + static_cast<int>(random.Below(2048 + 140)); break;
+  }
+  std::uint64_t significand = NormalSignificand(random);
+  if (random.OneIn(3)) {
+    // The dropped bits exactly half (or just off half) of the last kept bit, at some shift.
+    const int kept = 1 + static_cast<int>(random.Below(63));
+    const std::uint64_t half = 1ULL << (63 - kept);
+    significand = (significand & ~((half << 1) - 1)) | half;
+    if (random.OneIn(3)) significand += random.OneIn(2) ? 1 : -1;
+    significand |= Extended::kIntegerBit;
+  }
+  return Extended::FromBits(static_cast<std::uint16_t>(sign | exponent), significand);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts.
+
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c;
+}
+
+std::string Text(Random& random) {
+  char buffer[128];
+  switch (random.Below(4)) {
+    case 0: {  // a random extended value to 17 .. 25 digits, the last one nudged
+      Extended x = Operand(random);
+      if (!x.IsFinite()) x = Extended::FromBits(0x3FFF, Extended::kIntegerBit);
+      x = Extended::FromBits(x.SignExponent() & 0x7FFF, x.Significand());
+      const int digits = 16 + static_cast<int>(random.Below(10));
+      std::snprintf(buffer, sizeof buffer, "%.*Le", digits, ToHardware(x));
+      std::string text = buffer;
+      const std::size_t e = text.find('e');
+      if (random.OneIn(2) && text[e - 1] > '0' && text[e - 1] < '9')
+        text[e - 1] = static_cast<char>(text[e - 1] + (random.OneIn(2) ? 1 : -1));
+      return text;
+    }
+    case 1: {  // a double's shortest-ish text
+      const double d = DoubleOperand(random);
+      std::snprintf(buffer, sizeof buffer, "%.*e", static_cast<int>(random.Below(18)), d);
+      return std::string(buffer).find_first_of("in") == std::string::npos ? buffer : "1";
+    }
+    default: {  // random digits, a separator somewhere, an exponent anywhere in the range
+      std::string text;
+      const int digits = 1 + static_cast<int>(random.Below(random.OneIn(4) ? 60 : 25));
+      for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + random.Below(10));
+      text.insert(random.Below(text.size() + 1), ".");
+      int exponent;
+      switch (random.Below(4)) {
+        case 0: exponent = 4932 - static_cast<int>(random.Below(digits + 20)); break;
+        case 1: exponent = -4950 + static_cast<int>(random.Below(40)) - static_cast<int>(random.Below(digits)); break;
+        case 2: exponent = static_cast<int>(random.Below(80)) - 40; break;
+        default: exponent = static_cast<int>(random.Below(9900)) - 4960; break;
+      }
+      // Written so that the entry grammar takes every digit of the exponent (below 500 before
+      // the last digit): exponents past that are spread over the mantissa as zeros instead.
+      if (exponent > 4999 || exponent < -4999) exponent = 0;
+      return text + "e" + std::to_string(exponent);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run.
+
+enum ResultClass { kZero, kSubnormal, kNormal, kInfinity, kNaN, kRefused, kClasses };
+const char* const kClassNames[kClasses] = {"zero", "subnormal", "normal", "infinity", "NaN", "refused"};
+
+ResultClass ClassOf(Extended x) {
+  if (x.IsNaN()) return kNaN;
+  if (x.IsInfinity()) return kInfinity;
+  if (x.IsZero()) return kZero;
+  return x.BiasedExponent() == 0 ? kSubnormal : kNormal;
+}
+
+ResultClass ClassOf(double x) { return ClassOf(Extended::FromDouble(x)); }
+
+struct Tally {
+  std::uint64_t cases = 0, disagreements = 0;
+  std::uint64_t classes[kClasses] = {};
+  std::vector<std::string> examples;
+};
+
+std::string Hex(Extended x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04X %016" PRIX64, x.SignExponent(), x.Significand());
+  return text;
+}
+
+std::string HexDouble(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  char text[24];
+  std::snprintf(text, sizeof text, "%016" PRIX64, bits);
+  return text;
+}
+
+void Note(Tally& tally, std::string example) {
+  ++tally.disagreements;
+  if (tally.examples.size() < 8) tally.examples.push_back(std::move(example));
+}
+
+void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const Extended a = Operand(random);
+    const Extended b = Partner(random, a, op);
+    Extended ours;
+    long double theirs;
+    const long double ha = ToHardware(a), hb = ToHardware(b);
+    switch (op) {
+      case '+': ours = Add(a, b); theirs = HardwareAdd(ha, hb); break;
+      case '-': ours = Subtract(a, b); theirs = HardwareSubtract(ha, hb); break;
+      case '*': ours = Multiply(a, b); theirs = HardwareMultiply(ha, hb); break;
+      default: ours = Divide(a, b); theirs = HardwareDivide(ha, hb); break;
+    }
+    const Extended reference = FromHardware(theirs);
+    ++tally.classes[ClassOf(reference)];
+    if (!(ours == reference))
+      Note(tally, Hex(a) + " " + op + " " + Hex(b) + ": ours " + Hex(ours) + ", x87 " + Hex(reference));
+  }
+  tally.cases += cases;
+}
+
+void RunWiden(std::uint64_t cases, Random& random, Tally& tally) {
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const double a = DoubleOperand(random);
+    const Extended ours = Extended::FromDouble(a);
+    const Extended reference = FromHardware(HardwareWiden(a));
+    ++tally.classes[ClassOf(reference)];
+    if (!(ours == reference))
+      Note(tally, "widen " + HexDouble(a) + ": ours " + Hex(ours) + ", x87 " + Hex(reference));
+  }
+  tally.cases += cases;
+}
+
+void RunStore(std::uint64_t cases, Random& random, Tally& tally) {
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const Extended a = StoreOperand(random);
+    const double ours = a.ToDouble();
+    const double reference = HardwareStore(ToHardware(a));
+    ++tally.classes[ClassOf(reference)];
+    if (std::memcmp(&ours, &reference, sizeof ours) != 0)
+      Note(tally, "store " + Hex(a) + ": ours " + HexDouble(ours) + ", x87 " + HexDouble(reference));
+  }
+  tally.cases += cases;
+}
+
+void RunText(std::uint64_t cases, Random& random, Tally& tally) {
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const std::string text = Text(random);
+    const TextToFloatResult ours = TextToFloat(text, '.');
+    const long double theirs = strtold_l(text.c_str(), nullptr, CLocale());
+    const Extended reference = FromHardware(theirs);
+    if (reference.IsInfinity()) {
+      ++tally.classes[kRefused];
+      if (ours.status != TextToFloatStatus::kNotANumber)
+        Note(tally, "text \"" + text + "\": ours " + Hex(ours.value) + ", x87 beyond the range");
+    } else {
+      ++tally.classes[ClassOf(reference)];
+      if (ours.status != TextToFloatStatus::kOk || !(ours.value == reference))
+        Note(tally, "text \"" + text + "\": ours " +
+                        (ours.status == TextToFloatStatus::kOk ? Hex(ours.value) : "refused") +
+                        ", x87 " + Hex(reference));
+    }
+  }
+  tally.cases += cases;
+}
+
+struct Operation {
+  const char* name;
+  void (*run)(std::uint64_t, Random&, Tally&);
+};
+
+const Operation kOperations[] = {
+    {"add", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('+', c, r, t); }},
+    {"sub", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('-', c, r, t); }},
+    {"mul", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('*', c, r, t); }},
+    {"div", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('/', c, r, t); }},
+    {"widen", RunWiden},
+    {"store", RunStore},
+    {"text", RunText},
+};
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr,
+               "usage: vuz_x87check [--cases N] [--seed S] [--threads T] "
+               "[--ops add,sub,mul,div,widen,store,text]\n");
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t cases = 10000000, seed = 1;
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::string ops = "add,sub,mul,div,widen,store,text";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc) Usage();
+    if (arg == "--cases") cases = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--threads") threads = std::max(1ul, std::strtoul(argv[++i], nullptr, 10));
+    else if (arg == "--ops") ops = argv[++i];
+    else Usage();
+  }
+
+  bool all_agree = true;
+  std::size_t begin = 0;
+  while (begin <= ops.size()) {
+    std::size_t end = ops.find(',', begin);
+    if (end == std::string::npos) end = ops.size();
+    const std::string name = ops.substr(begin, end - begin);
+    begin = end + 1;
+    const Operation* operation = nullptr;
+    for (const Operation& o : kOperations)
+      if (name == o.name) operation = &o;
+    if (operation == nullptr) Usage();
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Tally> tallies(threads);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        Random random(seed * 0x100000001B3ULL + t * 0x9E3779B97F4A7C15ULL + name.size() * 7919 + name[0]);
+        const std::uint64_t share = cases / threads + (t < cases % threads ? 1 : 0);
+        operation->run(share, random, tallies[t]);
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    Tally total;
+    for (const Tally& tally : tallies) {
+      total.cases += tally.cases;
+      total.disagreements += tally.disagreements;
+      for (int c = 0; c < kClasses; ++c) total.classes[c] += tally.classes[c];
+      for (const std::string& example : tally.examples)
+        if (total.examples.size() < 8) total.examples.push_back(example);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-5s %12" PRIu64 " cases  %" PRIu64 " disagreements  %.1f s  results:", name.c_str(),
+                total.cases, total.disagreements, seconds);
+    for (int c = 0; c < kClasses; ++c)
+      if (total.classes[c] != 0) std::printf(" %s %" PRIu64, kClassNames[c], total.classes[c]);
+    std::printf("\n");
+    for (const std::string& example : total.examples) std::printf("  %s\n", example.c_str());
+    std::fflush(stdout);
+    if (total.disagreements != 0) all_agree = false;
+  }
+  std::printf("%s\n", all_agree ? "the software type agrees with the x87 unit" : "DISAGREEMENTS");
+  return all_agree ? 0 : 1;
+}
