@@ -123,8 +123,8 @@ U128 TimesTenPlus(U128 x, unsigned digit) {
   return {x.hi * 10 + low.hi + (lo < low.lo), lo};
 }
 
-// The value (hi:lo) x 2^scale (hi:lo nonzero), as RoundAndPack's significand, extra word and
-// exponent, with `sticky` standing for anything nonzero below it.
+// The value (hi:lo) x 2^scale (hi:lo nonzero), with `sticky` standing for anything nonzero
+// below it, rounded to extended.
 Extended Round128(std::uint64_t hi, std::uint64_t lo, int scale, bool sticky) {
   int length;
   std::uint64_t significand, extra;
@@ -167,7 +167,6 @@ Extended RoundSmallDecimal(std::uint64_t digits, int exponent10) {
 // of the bracket round to the same extended value, that is the exactly rounded result;
 // otherwise (a tie, or within three units of one: about one entry in 2^62) the exact
 // comparison below decides.
-
 
 // 5^(56a) for a = -90 .. 88, truncated: T x 2^exponent2 <= 5^(56a) < (T + 1) x 2^exponent2
 // with 2^127 <= T < 2^128 (T = high:low). Generated once with exact rational arithmetic.
@@ -442,8 +441,8 @@ Extended RoundBracketEnd(std::uint64_t hi, std::uint64_t lo, int scale) {
   return Extended::RoundAndPack(false, 16510 + scale, hi, lo);
 }
 
-// The rounding of `lower` x 10^exponent10 <= value < `upper` x 10^exponent10 when both ends
-// round alike.
+// The rounded value when it lies in [lower, upper] x 10^exponent10 and both ends of that range,
+// bracketed by the power table, round alike; false when they do not.
 bool RoundWithPowerTable(U128 lower, U128 upper, int exponent10, Extended& value) {
   const Bracket low = PowerTableBracket(lower, exponent10);
   const Bracket high = upper.hi == lower.hi && upper.lo == lower.lo
@@ -479,7 +478,7 @@ class BigInteger {
       carry = product.hi + (lo < carry);
       limbs_[i] = lo;
     }
-    if (carry != 0) limbs_[size_++] = carry;
+    if (carry != 0 && size_ < kLimbs) limbs_[size_++] = carry;  // the bound is never reached
   }
 
   void MultiplyByPowerOfFive(int k) {
@@ -493,7 +492,8 @@ class BigInteger {
   void ShiftLeft(int count) {
     if (size_ == 0 || count == 0) return;
     const int limbs = count / 64, bits = count % 64;
-    const int new_size = (BitLength() + count + 63) / 64;
+    int new_size = (BitLength() + count + 63) / 64;
+    if (new_size > kLimbs) new_size = kLimbs;  // never reached, as above
     for (int i = new_size - 1; i >= 0; --i) {
       const int source = i - limbs;
       const std::uint64_t here = source >= 0 && source < size_ ? limbs_[source] : 0;

@@ -2,7 +2,7 @@
 // nothing may crash or invoke undefined behaviour, and the results must agree with
 // independent checks.
 //
-// On x86 the software extended format is also compared with the x87 unit: the first 20 bytes
+// On amd64 the software extended format is also compared with the x87 unit: the first 20 bytes
 // of the text as two extended operands (made canonical: the integer bit as the exponent says),
 // through add, subtract, multiply, divide and the store to double, and its first 8 bytes as a
 // double widened. Any disagreement is a crash.
@@ -27,6 +27,9 @@
 #include "FloatText.h"
 #include "FuzzEntries.h"
 #include "SysUtils.h"
+#if defined(__x86_64__)
+#include "X87Value.h"
+#endif
 
 namespace {
 
@@ -45,23 +48,8 @@ namespace {
     if (!(condition)) Fail(#condition, text); \
   } while (0)
 
-#if defined(__x86_64__) || defined(__i386__)
-static_assert(LDBL_MANT_DIG == 64, "the reference is the x87 unit");
+#if defined(__x86_64__)
 #define VUZ_X87_REFERENCE 1
-
-long double ToHardware(Extended x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  x.ToBytes(bytes);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-Extended FromHardware(long double value) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  return Extended::FromBytes(bytes);
-}
 
 bool Same(Extended a, long double b) { return a == FromHardware(b); }
 

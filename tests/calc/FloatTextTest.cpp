@@ -336,6 +336,16 @@ TEST(TextToFloatLongEntry, MillionCharacters) {
   ExpectConverts(std::string(kLength - 1, '7') + "x", '.', kNotANumber);
   ExpectConverts(std::string(kLength, '.'), '.', kNotANumber);
   ExpectConverts(std::string(kLength, '\0'), '.', kNotANumber);
+
+  // The hardest kind: the midpoint above the smallest normal, all 16,448 characters of it,
+  // that only the exact comparison decides, padded to a million characters.
+  const std::string midpoint = ExactDecimal({1, 1}, -16446);
+  const Extended above = X(0x0001, 0x8000000000000001);
+  ExpectConverts(midpoint + std::string(kLength - midpoint.size() - 1, '0') + "1", '.', above);
+  ExpectConverts(midpoint + std::string(kLength - midpoint.size(), '0'), '.', kMinNormal);
+  std::string below = midpoint;
+  --below.back();
+  ExpectConverts(below + std::string(kLength - below.size(), '9'), '.', kMinNormal);
 }
 
 // The conversion keeps the caller's floating-point environment: its flags, its rounding mode

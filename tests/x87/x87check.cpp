@@ -1,6 +1,8 @@
 // The software extended format against the x87 unit, operation by operation, bit for bit.
 //
 //   vuz_x87check [--cases N] [--seed S] [--threads T] [--ops add,sub,mul,div,widen,store,text]
+//   vuz_x87check --ops midpoint --cases N   (exact decimal midpoints, up to 16,000 digits each)
+//   vuz_x87check --emit N [--seed S]
 //
 // runs N cases of each named operation (default: all of them, 10 million each) on operands
 // drawn by class, as a floating-point test generator draws them: zeros, subnormals, the
@@ -9,6 +11,10 @@
 // cancellation, and results at and across the subnormal boundary of the extended and of the
 // double format. Prints, per operation, the cases run, how the results fall into classes and
 // the disagreements (the first few in full); exits 1 on any disagreement.
+//
+// --emit prints N cases of each arithmetic operation with the x87 unit's results, as the C++
+// table that tests/calc/ExtendedCases.inc holds, so that the same cases are checked on every
+// architecture.
 //
 // Built only where long double is the x87 extended format; it is a reference check, not part
 // of the program.
@@ -31,27 +37,9 @@
 
 #include "Extended.h"
 #include "FloatText.h"
-
-static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "the reference is the x87 unit");
+#include "X87Value.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Between the two representations.
-
-long double ToHardware(Extended x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  x.ToBytes(bytes);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-Extended FromHardware(long double value) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  return Extended::FromBytes(bytes);
-}
 
 // The x87 operations, kept out of line so that the compiler cannot fold or reorder them.
 __attribute__((noinline)) long double HardwareAdd(long double a, long double b) { return a + b; }
@@ -289,6 +277,69 @@ std::string Text(Random& random) {
   }
 }
 
+// The exact decimal text of m x 2^e (m below 2^65), in base 10^9.
+std::string ExactDecimal(unsigned __int128 m, int e) {
+  std::vector<std::uint32_t> limbs;  // little-endian, base 10^9
+  for (; m != 0; m /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(m % 1000000000));
+  auto multiply = [&limbs](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
+      limb = static_cast<std::uint32_t>(product % 1000000000);
+      carry = product / 1000000000;
+    }
+    for (; carry != 0; carry /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
+  };
+  for (int k = e >= 0 ? e : -e; k > 0; k -= 13) {
+    const int step = k < 13 ? k : 13;
+    std::uint32_t factor = 1;
+    for (int i = 0; i < step; ++i) factor *= e >= 0 ? 2 : 5;
+    multiply(factor);
+  }
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    digits += std::string(9 - part.size(), '0') + part;
+  }
+  if (e >= 0) return digits;
+  const std::size_t point = static_cast<std::size_t>(-e);
+  if (digits.size() <= point) return "0." + std::string(point - digits.size(), '0') + digits;
+  return digits.substr(0, digits.size() - point) + "." + digits.substr(digits.size() - point);
+}
+
+// The exact text of the midpoint above a random finite extended value, as it is (a tie), a
+// little above or a little below it, or cut short after a random number of digits.
+std::string MidpointText(Random& random) {
+  Extended x = Operand(random);
+  if (!x.IsFinite()) x = Extended::FromBits(0x3FFF, Extended::kIntegerBit);
+  switch (random.Below(3)) {  // exponents whose texts are short enough to check many of
+    case 0: x = Extended::FromBits(static_cast<std::uint16_t>(0x3FFF - 300 + random.Below(600)), x.Significand() | Extended::kIntegerBit); break;
+    case 1: break;
+    default: x = Extended::FromBits(static_cast<std::uint16_t>(x.BiasedExponent() < 0x3FFF ? 0x3FFF - 2000 + random.Below(4000) : x.BiasedExponent()), x.Significand() | Extended::kIntegerBit); break;
+  }
+  const int exponent = std::max(x.BiasedExponent(), 1);
+  const unsigned __int128 m = (static_cast<unsigned __int128>(x.Significand()) << 1) | 1;
+  std::string text = ExactDecimal(m, exponent - 16446 - 1);
+  const bool integer = text.find('.') == std::string::npos;
+  switch (random.Below(4)) {
+    case 0: break;
+    case 1: text += std::string(integer ? "." : "") + std::string(random.Below(30), '0') + "1"; break;
+    case 2: {
+      for (std::size_t i = text.size(); i-- > 0;) {  // one unit of the last digit less
+        if (text[i] == '.') continue;
+        if (text[i] != '0') { --text[i]; break; }
+        text[i] = '9';
+      }
+      text += std::string(integer ? "." : "") + std::string(1 + random.Below(30), '9');
+      break;
+    }
+    default:
+      if (!integer) text.resize(std::max<std::size_t>(text.find('.') + 2, text.size() - random.Below(text.size())));
+      break;
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The run.
 
@@ -302,13 +353,57 @@ ResultClass ClassOf(Extended x) {
   return x.BiasedExponent() == 0 ? kSubnormal : kNormal;
 }
 
-ResultClass ClassOf(double x) { return ClassOf(Extended::FromDouble(x)); }
+ResultClass ClassOf(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  if ((bits & 0x7FF0000000000000ULL) == 0 && (bits << 1) != 0) return kSubnormal;  // as a double
+  return ClassOf(Extended::FromDouble(x));
+}
 
 struct Tally {
-  std::uint64_t cases = 0, disagreements = 0;
+  std::uint64_t cases = 0, disagreements = 0, ties = 0;
   std::uint64_t classes[kClasses] = {};
   std::vector<std::string> examples;
 };
+
+// Whether the exact value N x 2^k (N > 0) lies exactly halfway between two neighbours of a
+// format with `precision` significant bits whose smallest unit is 2^min_unit: an independent
+// count, with 128-bit integers, of how many cases test the tie rule.
+bool IsTie(unsigned __int128 n, int k, int precision, int min_unit) {
+  int length = 0;
+  for (unsigned __int128 t = n; t != 0; t >>= 1) ++length;
+  const int unit = std::max(k + length - precision, min_unit);
+  const int dropped = unit - k;
+  if (dropped < 1 || dropped > 127) return false;
+  const unsigned __int128 mask = (static_cast<unsigned __int128>(1) << dropped) - 1;
+  return (n & mask) == static_cast<unsigned __int128>(1) << (dropped - 1);
+}
+
+// The unit exponent of a finite extended value: S x 2^UnitExponent.
+int UnitExponent(Extended x) { return std::max(x.BiasedExponent(), 1) - 16446; }
+
+bool IsArithmeticTie(char op, Extended a, Extended b) {
+  if (!a.IsFinite() || !b.IsFinite() || a.IsZero() || b.IsZero()) return false;
+  const int ua = UnitExponent(a), ub = UnitExponent(b);
+  if (op == '*')
+    return IsTie(static_cast<unsigned __int128>(a.Significand()) * b.Significand(), ua + ub, 64, -16445);
+  if (op != '+' && op != '-') return false;
+  // Aligned to the smaller unit; too far apart to fit 128 bits cannot be a tie.
+  const bool subtract = (op == '-') != (a.SignBit() != b.SignBit());
+  Extended hi = a, lo = b;
+  if (UnitExponent(hi) < UnitExponent(lo)) std::swap(hi, lo);
+  const int shift = UnitExponent(hi) - UnitExponent(lo);
+  if (shift > 62) return false;
+  const unsigned __int128 big = static_cast<unsigned __int128>(hi.Significand()) << shift;
+  const unsigned __int128 small = lo.Significand();
+  const unsigned __int128 n = !subtract ? big + small : big > small ? big - small : small - big;
+  return n != 0 && IsTie(n, UnitExponent(lo), 64, -16445);
+}
+
+bool IsStoreTie(Extended a) {
+  if (!a.IsFinite() || a.IsZero()) return false;
+  return IsTie(a.Significand(), UnitExponent(a), 53, -1074);
+}
 
 std::string Hex(Extended x) {
   char text[32];
@@ -344,6 +439,7 @@ void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
     }
     const Extended reference = FromHardware(theirs);
     ++tally.classes[ClassOf(reference)];
+    if (IsArithmeticTie(op, a, b)) ++tally.ties;
     if (!(ours == reference))
       Note(tally, Hex(a) + " " + op + " " + Hex(b) + ": ours " + Hex(ours) + ", x87 " + Hex(reference));
   }
@@ -368,26 +464,27 @@ void RunStore(std::uint64_t cases, Random& random, Tally& tally) {
     const double ours = a.ToDouble();
     const double reference = HardwareStore(ToHardware(a));
     ++tally.classes[ClassOf(reference)];
+    if (IsStoreTie(a)) ++tally.ties;
     if (std::memcmp(&ours, &reference, sizeof ours) != 0)
       Note(tally, "store " + Hex(a) + ": ours " + HexDouble(ours) + ", x87 " + HexDouble(reference));
   }
   tally.cases += cases;
 }
 
-void RunText(std::uint64_t cases, Random& random, Tally& tally) {
+void RunText(std::uint64_t cases, Random& random, Tally& tally, bool midpoints) {
   for (std::uint64_t n = 0; n < cases; ++n) {
-    const std::string text = Text(random);
+    const std::string text = midpoints ? MidpointText(random) : Text(random);
     const TextToFloatResult ours = TextToFloat(text, '.');
     const long double theirs = strtold_l(text.c_str(), nullptr, CLocale());
     const Extended reference = FromHardware(theirs);
     if (reference.IsInfinity()) {
       ++tally.classes[kRefused];
       if (ours.status != TextToFloatStatus::kNotANumber)
-        Note(tally, "text \"" + text + "\": ours " + Hex(ours.value) + ", x87 beyond the range");
+        Note(tally, "text \"" + text.substr(0, 200) + "\": ours " + Hex(ours.value) + ", x87 beyond the range");
     } else {
       ++tally.classes[ClassOf(reference)];
       if (ours.status != TextToFloatStatus::kOk || !(ours.value == reference))
-        Note(tally, "text \"" + text + "\": ours " +
+        Note(tally, "text \"" + text.substr(0, 200) + "\": ours " +
                         (ours.status == TextToFloatStatus::kOk ? Hex(ours.value) : "refused") +
                         ", x87 " + Hex(reference));
     }
@@ -407,13 +504,53 @@ const Operation kOperations[] = {
     {"div", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('/', c, r, t); }},
     {"widen", RunWiden},
     {"store", RunStore},
-    {"text", RunText},
+    {"text", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, false); }},
+    // Not among the default operations: up to 16,000 digits a case.
+    {"midpoint", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, true); }},
 };
+
+// The table of tests/calc/ExtendedCases.inc: {op, a, b, x87 result}, doubles as their bits.
+void Emit(std::uint64_t cases, std::uint64_t seed) {
+  Random random(seed);
+  auto line = [](char op, std::uint16_t ae, std::uint64_t as, std::uint16_t be, std::uint64_t bs,
+                 std::uint16_t re, std::uint64_t rs) {
+    std::printf("{'%c', 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 "},\n", op,
+                ae, as, be, bs, re, rs);
+  };
+  for (const char op : {'+', '-', '*', '/'}) {
+    for (std::uint64_t n = 0; n < cases; ++n) {
+      const Extended a = Operand(random);
+      const Extended b = Partner(random, a, op);
+      const long double ha = ToHardware(a), hb = ToHardware(b);
+      const long double r = op == '+'   ? HardwareAdd(ha, hb)
+                            : op == '-' ? HardwareSubtract(ha, hb)
+                            : op == '*' ? HardwareMultiply(ha, hb)
+                                        : HardwareDivide(ha, hb);
+      const Extended x = FromHardware(r);
+      line(op, a.SignExponent(), a.Significand(), b.SignExponent(), b.Significand(), x.SignExponent(),
+           x.Significand());
+    }
+  }
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const double a = DoubleOperand(random);
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const Extended x = FromHardware(HardwareWiden(a));
+    line('w', 0, bits, 0, 0, x.SignExponent(), x.Significand());
+  }
+  for (std::uint64_t n = 0; n < cases; ++n) {
+    const Extended a = StoreOperand(random);
+    const double r = HardwareStore(ToHardware(a));
+    std::uint64_t bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    line('s', a.SignExponent(), a.Significand(), 0, 0, 0, bits);
+  }
+}
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: vuz_x87check [--cases N] [--seed S] [--threads T] "
-               "[--ops add,sub,mul,div,widen,store,text]\n");
+               "[--ops add,sub,mul,div,widen,store,text,midpoint] | --emit N [--seed S]\n");
   std::exit(2);
 }
 
@@ -423,6 +560,7 @@ int main(int argc, char** argv) {
   std::uint64_t cases = 10000000, seed = 1;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::string ops = "add,sub,mul,div,widen,store,text";
+  std::uint64_t emit = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (i + 1 >= argc) Usage();
@@ -430,7 +568,13 @@ int main(int argc, char** argv) {
     else if (arg == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
     else if (arg == "--threads") threads = std::max(1ul, std::strtoul(argv[++i], nullptr, 10));
     else if (arg == "--ops") ops = argv[++i];
+    else if (arg == "--emit") emit = std::strtoull(argv[++i], nullptr, 10);
     else Usage();
+  }
+
+  if (emit != 0) {
+    Emit(emit, seed);
+    return 0;
   }
 
   bool all_agree = true;
@@ -460,6 +604,7 @@ int main(int argc, char** argv) {
     for (const Tally& tally : tallies) {
       total.cases += tally.cases;
       total.disagreements += tally.disagreements;
+      total.ties += tally.ties;
       for (int c = 0; c < kClasses; ++c) total.classes[c] += tally.classes[c];
       for (const std::string& example : tally.examples)
         if (total.examples.size() < 8) total.examples.push_back(example);
@@ -470,6 +615,7 @@ int main(int argc, char** argv) {
                 total.cases, total.disagreements, seconds);
     for (int c = 0; c < kClasses; ++c)
       if (total.classes[c] != 0) std::printf(" %s %" PRIu64, kClassNames[c], total.classes[c]);
+    if (total.ties != 0) std::printf("; exact ties %" PRIu64, total.ties);
     std::printf("\n");
     for (const std::string& example : total.examples) std::printf("  %s\n", example.c_str());
     std::fflush(stdout);
