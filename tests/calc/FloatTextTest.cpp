@@ -376,8 +376,8 @@ TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
   ASSERT_EQ(fesetround(FE_TONEAREST), 0);
 
   // Unmasked traps: on x86, s390x and ppc64el the unit can trap, so enabling them must work and
-  // the conversions must still not trap; ARM units mostly cannot and RISC-V units never can (feenableexcept fails, as it
-  // does under qemu), and then only the results are checked.
+  // the conversions must still not trap; ARM units mostly cannot and RISC-V units never can
+  // (feenableexcept fails, as it does under qemu), and then only the results are checked.
   constexpr int kTraps = FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO;
   feclearexcept(FE_ALL_EXCEPT);
   const int enabled_before = feenableexcept(kTraps);
