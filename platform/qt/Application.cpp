@@ -335,6 +335,7 @@ TApplication::TApplication(int& argc, char** argv)
                    [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 #endif
   Application = this;
+  SetFailureHandler(this);
 }
 
 TApplication::~TApplication() {
@@ -342,13 +343,17 @@ TApplication::~TApplication() {
   caret_blink_.reset();
   separator_watcher_.reset();
   session_end_.reset();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    SetFailureHandler(nullptr);
+  }
 }
 
 void TApplication::Initialize() {}
 
 void TApplication::SetMainForm(TForm* form) {
   main_form_ = form;
+  form->SetCloseEndsLoop([this] { Terminate(); });
   // What the desktop shows for the program when the window is minimised, and in lists that
   // name windows by their icon name.
   form->Widget()->window()->setWindowIconText(FromUtf8(title_));

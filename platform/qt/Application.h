@@ -32,6 +32,7 @@
 #include <type_traits>
 
 #include "Classes.h"
+#include "Dispatch.h"
 #include "Forms.h"
 
 class QApplication;
@@ -39,7 +40,7 @@ class CaretBlinkTimeout;
 class DecimalSeparatorWatcher;
 class SessionEndWatcher;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public TFailureHandler {
  public:
   // Creates the Qt application with the title derived from the program file's name and the
   // icon MAINICON. `argc` must outlive the application object. Without a display, says so in
@@ -91,7 +92,7 @@ class TApplication : public TComponent {
   // failure of the platform's classes shows the error box and any other the last-resort
   // report. Either box is modal for the whole program; afterwards the window that was active
   // is active again. The loop goes on.
-  void HandleException(std::exception_ptr failure) noexcept;
+  void HandleException(std::exception_ptr failure) noexcept override;
   std::function<void(std::exception_ptr)> OnException;
 
  protected:

@@ -17,7 +17,6 @@
 #include <QScrollBar>
 #include <QWindow>
 
-#include "Application.h"
 
 // The top-level window of a form: a scroll area around the client area.
 class FormWindow : public QScrollArea {
@@ -188,13 +187,8 @@ QAccessibleInterface* FormFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-int ScreenPixelsPerInch() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
-}
-
 TForm::TForm(TComponent* AOwner)
-    : TWinControl(AOwner, new FormWindow(this)),
+    : TCustomForm(AOwner, new FormWindow(this)),
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
   static const bool factory_installed = [] {
@@ -531,31 +525,11 @@ TGraphicControl* TForm::GraphicControlAt(const QPoint& point) const {
   return nullptr;
 }
 
-void TForm::ControlInserted(TWinControl* control) {
-  if (control == this || control->Widget() == nullptr) return;
-  controls_by_widget_[control->Widget()] = control;
-  control->Widget()->installEventFilter(window_);
-}
-
-void TForm::ControlRemoved(TWinControl* control) {
-  if (control == this) return;
-  if (focused_control_ == control) focused_control_ = nullptr;
-  for (auto it = controls_by_widget_.begin(); it != controls_by_widget_.end();) {
-    if (it->second == control) {
-      if (control->Widget() != nullptr) control->Widget()->removeEventFilter(window_);
-      it = controls_by_widget_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
 bool TForm::FilterEvent(QObject* watched, QEvent* event) {
   TWinControl* control = nullptr;
   if (watched != window_) {
-    const auto found = controls_by_widget_.find(watched);
-    if (found == controls_by_widget_.end()) return false;
-    control = found->second;
+    control = ControlOfWidget(watched);
+    if (control == nullptr) return false;
   }
   switch (event->type()) {
     case QEvent::FocusIn:
@@ -611,10 +585,8 @@ bool TForm::DialogKey(TWinControl* control, QKeyEvent* key) {
 void TForm::FocusNextPrev(bool forward) {
   TWinControl* current = nullptr;
   if (QWidget* focus = QApplication::focusWidget()) {
-    for (QWidget* w = focus; w != nullptr && current == nullptr; w = w->parentWidget()) {
-      const auto found = controls_by_widget_.find(w);
-      if (found != controls_by_widget_.end()) current = found->second;
-    }
+    for (QWidget* w = focus; w != nullptr && current == nullptr; w = w->parentWidget())
+      current = ControlOfWidget(w);
   }
   SelectNext(current, forward, true, false,
              forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -626,10 +598,10 @@ void TForm::WindowActivated() {
 }
 
 bool TForm::CloseRequested() {
-  if (Application != nullptr && Application->MainForm() == this) {
+  if (close_ends_loop_) {
     // Closing the main window ends the program: the event loop ends, and the window stays on
     // the screen until the halt destroys it.
-    Application->Terminate();
+    close_ends_loop_();
     return false;
   }
   return true;

@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QSize>
@@ -33,7 +33,7 @@ class QScrollArea;
 class FormWindow;
 class FormClient;
 
-class TForm : public TWinControl {
+class TForm : public TCustomForm {
  public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
@@ -48,10 +48,11 @@ class TForm : public TWinControl {
   void Hide();
   // Asks the window to close, as its close box does.
   void Close();
+  // Makes a close request call `end_loop` and keep the window (the main form: the
+  // application object ends its event loop); empty: the window closes.
+  void SetCloseEndsLoop(std::function<void()> end_loop) { close_ends_loop_ = std::move(end_loop); }
   bool Visible() const;
 
-  // The control that has, or last had, the keyboard focus; null before the first focus.
-  TWinControl* ActiveControl() const { return focused_control_; }
   // Windowed controls in tab sequence.
   std::vector<TWinControl*> TabSequence() const;
   // The next (previous) control after `current` in the tab sequence that can take the focus,
@@ -65,8 +66,6 @@ class TForm : public TWinControl {
   TGraphicControl* GraphicControlAt(const QPoint& point) const;
 
   // Hooks of the layer: the widgets of this form call them.
-  void ControlInserted(TWinControl* control);
-  void ControlRemoved(TWinControl* control);
   bool FilterEvent(QObject* watched, QEvent* event);
   void FocusNextPrev(bool forward);
   void WindowActivated();
@@ -115,13 +114,9 @@ class TForm : public TWinControl {
 
   FormWindow* window_;
   FormClient* client_;
-  TWinControl* focused_control_ = nullptr;
-  std::unordered_map<const QObject*, TWinControl*> controls_by_widget_;
+  std::function<void()> close_ends_loop_;
   std::vector<FieldBinding> field_bindings_;
   std::map<std::string, TNotifyEvent, std::less<>> handlers_;
   bool frame_fitted_ = false;
   QSize requested_client_size_;
 };
-
-// The screen's logical pixels per inch, rounded.
-int ScreenPixelsPerInch();
