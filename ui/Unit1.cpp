@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "CalculateCurrent.h"
+#include "Halt.h"
 
 TForm1* Form1 = nullptr;
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include "Entry.h"
+#include "Halt.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
