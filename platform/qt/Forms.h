@@ -15,10 +15,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <QSize>
@@ -73,37 +74,95 @@ class TForm : public TCustomForm {
   void FitFrame();
 
  protected:
-  // Binds the field to the component of that name once the layout is loaded.
-  template <class T>
-  void BindComponent(std::string_view name, T*& field) {
-    field = nullptr;
-    T** slot = &field;
-    field_bindings_.push_back({std::string(name), false, [slot, n = std::string(name)](TComponent* component) {
-                                 T* typed = dynamic_cast<T*>(component);
-                                 if (typed == nullptr)
-                                   Raise(EComponentError(n + " is not of its field's class"));
-                                 *slot = typed;
-                               }});
-  }
-  // Registers a method of the form as the handler of that name.
+  // Creates the controls of `layout`, each into its field of F (the form's own class), sets
+  // the buttons' handlers to methods of F, and scales the layout to the screen. Raises
+  // EComponentError for a faulty layout (a duplicate name, a parent that is no windowed
+  // control created before, a graphic control that does not lie on the form itself).
   template <class F>
-  void BindHandler(std::string_view name, F* form, void (F::*method)(TObject*)) {
-    handlers_[std::string(name)] = [form, method](TObject* sender) { (form->*method)(sender); };
+  void LoadLayout(const TFormLayout<F>& layout) {
+    F& form = static_cast<F&>(*this);
+    BeginLayout(layout.Frame);
+    for (const TControlRow<F>& row : layout.Controls)
+      std::visit([&](const auto& kind) { form.*kind.Field = Create(kind, form); }, row);
+    EndLayout(layout.Frame);
   }
-  // Creates the controls of `layout`, binds fields and handlers, and scales the layout to
-  // the screen. Raises EComponentError for a faulty layout.
-  void LoadLayout(const TFormLayout& layout);
 
   void BoundsChanged(const QRect& old_bounds) override;
 
  private:
-  struct FieldBinding {
-    std::string name;
-    bool bound;
-    std::function<void(TComponent*)> bind;
-  };
-
-  TControl* CreateControl(const TControlRow& row);
+  // One path per kind of control. Each lays the control on its parent before its settings,
+  // and gives it its bounds last, so that the size follows AutoSize and the font as stored.
+  template <class F>
+  TLabel* Create(const TLabelRow<F>& row, F&) {
+    auto* label = Adopt(new TLabel(this), row.Name, row.Parent);
+    SetLooks(*label, row.Cursor, row.AccessibleName, row.Color, row.Font);
+    if (!row.AutoSize) label->SetAutoSize(false);
+    if (!row.Caption.empty()) label->SetCaption(row.Caption);
+    label->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return label;
+  }
+  template <class F>
+  TShape* Create(const TShapeRow<F>& row, F&) {
+    auto* shape = Adopt(new TShape(this), row.Name, row.Parent);
+    SetLooks(*shape, row.Cursor, {}, {}, {});
+    if (row.BrushColor != clWhite) shape->SetBrushColor(row.BrushColor);
+    if (row.PenColor != clBlack) shape->SetPenColor(row.PenColor);
+    if (row.Shape != TShapeType::stRectangle) shape->SetShape(row.Shape);
+    shape->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return shape;
+  }
+  template <class F>
+  TEdit* Create(const TEditRow<F>& row, F&) {
+    auto* edit = Adopt(new TEdit(this), row.Name, row.Parent);
+    SetLooks(*edit, row.Cursor, row.AccessibleName, row.Color, row.Font);
+    SetTabs(*edit, row.TabOrder, row.TabStop);
+    edit->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return edit;
+  }
+  template <class F>
+  TGroupBox* Create(const TGroupBoxRow<F>& row, F&) {
+    auto* group = Adopt(new TGroupBox(this), row.Name, row.Parent);
+    SetLooks(*group, row.Cursor, row.AccessibleName, row.Color, row.Font);
+    SetTabs(*group, row.TabOrder, row.TabStop);
+    if (!row.Caption.empty()) group->SetCaption(row.Caption);
+    group->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return group;
+  }
+  template <class F>
+  TRadioButton* Create(const TRadioButtonRow<F>& row, F&) {
+    auto* radio = Adopt(new TRadioButton(this), row.Name, row.Parent);
+    SetLooks(*radio, row.Cursor, row.AccessibleName, row.Color, row.Font);
+    if (!row.Caption.empty()) radio->SetCaption(row.Caption);
+    if (row.Checked) radio->SetChecked(true);
+    SetTabs(*radio, row.TabOrder, row.TabStop);  // after Checked, which sets the tab stop
+    radio->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return radio;
+  }
+  template <class F>
+  TButton* Create(const TButtonRow<F>& row, F& form) {
+    auto* button = Adopt(new TButton(this), row.Name, row.Parent);
+    SetLooks(*button, row.Cursor, row.AccessibleName, {}, row.Font);
+    SetTabs(*button, row.TabOrder, row.TabStop);
+    if (!row.Caption.empty()) button->SetCaption(row.Caption);
+    if (row.Default) button->SetDefault(true);
+    if (row.OnClick != nullptr)
+      button->OnClick = [&form, method = row.OnClick](TObject* sender) { (form.*method)(sender); };
+    button->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return button;
+  }
+  void BeginLayout(const TFormFrame& frame);
+  // Makes `control` a control of the layout: loading, named, on the parent of that name.
+  template <class C>
+  C* Adopt(C* control, std::string_view name, std::string_view parent) {
+    AdoptControl(control, name, parent);
+    return control;
+  }
+  void AdoptControl(TControl* control, std::string_view name, std::string_view parent);
+  static void SetLooks(TControl& control, TCursor cursor, std::string_view accessible_name,
+                       const std::optional<TColor>& color, const std::optional<TOwnFont>& font);
+  static void SetTabs(TWinControl& control, const std::optional<int>& tab_order,
+                      const std::optional<bool>& tab_stop);
+  void EndLayout(const TFormFrame& frame);
   void ScaleToScreen(int layout_pixels_per_inch, int layout_text_height);
   void FinishLayout();
   void ControlFocused(TWinControl* control, Qt::FocusReason reason);
@@ -115,8 +174,6 @@ class TForm : public TCustomForm {
   FormWindow* window_;
   FormClient* client_;
   std::function<void()> close_ends_loop_;
-  std::vector<FieldBinding> field_bindings_;
-  std::map<std::string, TNotifyEvent, std::less<>> handlers_;
   bool frame_fitted_ = false;
   QSize requested_client_size_;
 };
