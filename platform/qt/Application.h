@@ -71,9 +71,6 @@ class TApplication : public TComponent, public TFailureHandler {
   void Run();
   // Ends the event loop once the events queued before have been handled.
   void Terminate();
-  // The terminate request: set when the event loop ends (the main window was closed) or the
-  // user's session ends (SIGTERM, SIGHUP, the session manager).
-  bool Terminated() const { return terminated_; }
 
   // The failure report for a failure that left an event handler. The mouse is released; an
   // EAbort shows nothing; with OnException set, it gets every other failure; otherwise a
@@ -99,6 +96,8 @@ class TApplication : public TComponent, public TFailureHandler {
   std::string title_;
   TForm* main_form_ = nullptr;
   int start_request_;
+  // The terminate request: set when the event loop ends (the main window was closed) or the
+  // user's session ends (SIGTERM, SIGHUP, the session manager).
   bool terminated_ = false;
 };
 

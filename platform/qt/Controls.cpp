@@ -437,7 +437,6 @@ bool TWinControl::CanFocus() const {
   return widget_->isEnabled() && widget_->isVisibleTo(widget_->window());
 }
 
-bool TWinControl::Focused() const { return widget_ != nullptr && widget_->hasFocus(); }
 
 void TWinControl::SetFocus() {
   if (widget_ != nullptr) widget_->setFocus(Qt::OtherFocusReason);

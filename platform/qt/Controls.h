@@ -132,7 +132,6 @@ class TWinControl : public TControl {
   void SetTabStop(bool tab_stop) { tab_stop_ = tab_stop; }
   // Visible, enabled and able to hold the keyboard focus.
   bool CanFocus() const;
-  bool Focused() const;
   void SetFocus();
 
   // The control received the keyboard focus. `returning`: it was already the form's focused

@@ -20,18 +20,17 @@ namespace {
 // only while it is being shown, and the window is placed on the screen after that.
 class FailureBox : public QMessageBox {
  public:
-  FailureBox(Icon icon, const QString& caption, const QString& text, QWidget* owner,
+  FailureBox(const QString& caption, const QString& text, QWidget* owner,
              QScreen* centre_on)
-      : QMessageBox(icon, caption, QString(), QMessageBox::Ok, owner) {
+      : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, owner) {
     // A failure's message is shown as it is: "<b>" typed into an entry stays "<b>".
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
-    Show(icon, caption, text, centre_on);
+    Show(caption, text, centre_on);
   }
 
   // Sets what the box says, for its next exec().
-  void Show(Icon icon, const QString& caption, const QString& text, QScreen* centre_on) {
-    setIcon(icon);
+  void Show(const QString& caption, const QString& text, QScreen* centre_on) {
     setWindowTitle(caption);
     message_ = text;
     const QString shown = ShownText(text);
@@ -98,7 +97,6 @@ class FailureBox : public QMessageBox {
 }  // namespace
 
 void RunFailureBox(const QString& caption, const QString& text, bool owned, QWidget* main_window) {
-  constexpr QMessageBox::Icon icon = QMessageBox::Critical;
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   QPointer<QWidget> active = QApplication::activeWindow();
   // The box of the previous failure, hidden, may still count as active until the window system
@@ -122,15 +120,15 @@ void RunFailureBox(const QString& caption, const QString& text, bool owned, QWid
     const bool nested = kept != nullptr && kept->isVisible();  // a failure while the box is up
     if (owned && owner != nullptr && !nested) {
       if (kept != nullptr && kept->parentWidget() == owner) {
-        kept->Show(icon, caption, text, screen);
+        kept->Show(caption, text, screen);
       } else {
         delete kept.data();
-        kept = new FailureBox(icon, caption, text, owner, screen);
+        kept = new FailureBox(caption, text, owner, screen);
       }
       kept->exec();
       if (kept != nullptr) kept->ReleaseWindow();  // null when its owner went away meanwhile
     } else {
-      const QPointer<FailureBox> box = new FailureBox(icon, caption, text, owner, screen);
+      const QPointer<FailureBox> box = new FailureBox(caption, text, owner, screen);
       box->exec();
       delete box.data();  // null when its owner went away meanwhile
     }

@@ -221,7 +221,6 @@ void TForm::Show() {
   window_->activateWindow();
 }
 
-void TForm::Hide() { window_->hide(); }
 void TForm::Close() { window_->close(); }
 bool TForm::Visible() const { return window_->isVisible(); }
 

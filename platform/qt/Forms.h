@@ -46,7 +46,6 @@ class TForm : public TCustomForm {
   QScrollArea* ScrollArea() const;
 
   void Show();
-  void Hide();
   // Asks the window to close, as its close box does.
   void Close();
   // Makes a close request call `end_loop` and keep the window (the main form: the
