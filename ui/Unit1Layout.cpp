@@ -80,7 +80,7 @@ constexpr TControlRow<TForm1> kRows[] = {
      .AutoSize = false, .Color = clSkyBlue, .Font = kDisplay24, .AccessibleName = "Сила тока"},
     // Windowed controls.
     Edit{FIELD(Edit1), .Parent = "Form1", .Left = 64, .Top = 64, .Width = 49, .Height = 25,
-     .TabOrder = 0, .AccessibleName = "U, Вольт"},
+     .AccessibleName = "U, Вольт", .TabOrder = 0},
     GroupBox{FIELD(GroupBox1), .Parent = "Form1", .Left = 32, .Top = 184, .Width = 137, .Height = 65,
      .Caption = "Тип соединения", .TabOrder = 1},
     RadioButton{FIELD(RadioButton1), .Parent = "GroupBox1", .Left = 8, .Top = 16, .Width = 113, .Height = 17,
@@ -88,13 +88,13 @@ constexpr TControlRow<TForm1> kRows[] = {
     RadioButton{FIELD(RadioButton2), .Parent = "GroupBox1", .Left = 8, .Top = 32, .Width = 113, .Height = 25,
      .Caption = "параллельное", .TabOrder = 1},
     Edit{FIELD(Edit2), .Parent = "Form1", .Left = 64, .Top = 96, .Width = 49, .Height = 25,
-     .TabOrder = 2, .AccessibleName = "R1, Ом"},
+     .AccessibleName = "R1, Ом", .TabOrder = 2},
     Button{FIELD(Button1), .Parent = "Form1", .Left = 608, .Top = 208, .Width = 73, .Height = 25,
-     .Caption = "считать", .Default = true, .TabOrder = 3, .OnClick = &TForm1::Button1Click},
+     .Caption = "считать", .Default = true, .OnClick = &TForm1::Button1Click, .TabOrder = 3},
     Edit{FIELD(Edit3), .Parent = "Form1", .Left = 64, .Top = 128, .Width = 49, .Height = 25,
-     .TabOrder = 4, .AccessibleName = "R2, Ом"},
+     .AccessibleName = "R2, Ом", .TabOrder = 4},
     Button{FIELD(Button2), .Parent = "Form1", .Left = 608, .Top = 240, .Width = 73, .Height = 25,
-     .Caption = "Выход", .TabOrder = 5, .OnClick = &TForm1::Button2Click},
+     .Caption = "Выход", .OnClick = &TForm1::Button2Click, .TabOrder = 5},
 };
 
 #undef FIELD

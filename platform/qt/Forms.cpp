@@ -286,20 +286,6 @@ void TForm::AdoptControl(TControl* control, std::string_view name, std::string_v
   control->SetParent(parent);
 }
 
-void TForm::SetLooks(TControl& control, TCursor cursor, std::string_view accessible_name,
-                     const std::optional<TColor>& color, const std::optional<TOwnFont>& font) {
-  if (cursor != TCursor::crDefault) control.SetCursor(cursor);
-  if (!accessible_name.empty()) control.SetAccessibleName(accessible_name);
-  if (color) control.SetColor(*color);
-  if (font) control.SetFont(TFont{.Height = font->Height, .Style = font->Style});
-}
-
-void TForm::SetTabs(TWinControl& control, const std::optional<int>& tab_order,
-                    const std::optional<bool>& tab_stop) {
-  if (tab_order) control.SetTabOrder(*tab_order);
-  if (tab_stop) control.SetTabStop(*tab_stop);
-}
-
 void TForm::EndLayout(const TFormFrame& frame) {
   ScaleToScreen(frame.PixelsPerInch, frame.TextHeight);
   for (int i = 0; i < ComponentCount(); ++i) {

@@ -93,74 +93,72 @@ class TForm : public TCustomForm {
   // and gives it its bounds last, so that the size follows AutoSize and the font as stored.
   template <class F>
   TLabel* Create(const TLabelRow<F>& row, F&) {
-    auto* label = Adopt(new TLabel(this), row.Name, row.Parent);
-    SetLooks(*label, row.Cursor, row.AccessibleName, row.Color, row.Font);
+    auto* label = Adopt(new TLabel(this), row);
     if (!row.AutoSize) label->SetAutoSize(false);
     if (!row.Caption.empty()) label->SetCaption(row.Caption);
-    label->SetBounds(row.Left, row.Top, row.Width, row.Height);
-    return label;
+    return Place(label, row);
   }
   template <class F>
   TShape* Create(const TShapeRow<F>& row, F&) {
-    auto* shape = Adopt(new TShape(this), row.Name, row.Parent);
-    SetLooks(*shape, row.Cursor, {}, {}, {});
+    auto* shape = Adopt(new TShape(this), row);
     if (row.BrushColor != clWhite) shape->SetBrushColor(row.BrushColor);
     if (row.PenColor != clBlack) shape->SetPenColor(row.PenColor);
     if (row.Shape != TShapeType::stRectangle) shape->SetShape(row.Shape);
-    shape->SetBounds(row.Left, row.Top, row.Width, row.Height);
-    return shape;
+    return Place(shape, row);
   }
   template <class F>
   TEdit* Create(const TEditRow<F>& row, F&) {
-    auto* edit = Adopt(new TEdit(this), row.Name, row.Parent);
-    SetLooks(*edit, row.Cursor, row.AccessibleName, row.Color, row.Font);
-    SetTabs(*edit, row.TabOrder, row.TabStop);
-    edit->SetBounds(row.Left, row.Top, row.Width, row.Height);
-    return edit;
+    return Place(Adopt(new TEdit(this), row), row);
   }
   template <class F>
   TGroupBox* Create(const TGroupBoxRow<F>& row, F&) {
-    auto* group = Adopt(new TGroupBox(this), row.Name, row.Parent);
-    SetLooks(*group, row.Cursor, row.AccessibleName, row.Color, row.Font);
-    SetTabs(*group, row.TabOrder, row.TabStop);
+    auto* group = Adopt(new TGroupBox(this), row);
     if (!row.Caption.empty()) group->SetCaption(row.Caption);
-    group->SetBounds(row.Left, row.Top, row.Width, row.Height);
-    return group;
+    return Place(group, row);
   }
   template <class F>
   TRadioButton* Create(const TRadioButtonRow<F>& row, F&) {
-    auto* radio = Adopt(new TRadioButton(this), row.Name, row.Parent);
-    SetLooks(*radio, row.Cursor, row.AccessibleName, row.Color, row.Font);
+    auto* radio = Adopt(new TRadioButton(this), row);
     if (!row.Caption.empty()) radio->SetCaption(row.Caption);
     if (row.Checked) radio->SetChecked(true);
-    SetTabs(*radio, row.TabOrder, row.TabStop);  // after Checked, which sets the tab stop
-    radio->SetBounds(row.Left, row.Top, row.Width, row.Height);
-    return radio;
+    return Place(radio, row);  // after Checked, which sets the tab stop
   }
   template <class F>
   TButton* Create(const TButtonRow<F>& row, F& form) {
-    auto* button = Adopt(new TButton(this), row.Name, row.Parent);
-    SetLooks(*button, row.Cursor, row.AccessibleName, {}, row.Font);
-    SetTabs(*button, row.TabOrder, row.TabStop);
+    auto* button = Adopt(new TButton(this), row);
     if (!row.Caption.empty()) button->SetCaption(row.Caption);
     if (row.Default) button->SetDefault(true);
     if (row.OnClick != nullptr)
       button->OnClick = [&form, method = row.OnClick](TObject* sender) { (form.*method)(sender); };
-    button->SetBounds(row.Left, row.Top, row.Width, row.Height);
-    return button;
+    return Place(button, row);
   }
-  void BeginLayout(const TFormFrame& frame);
-  // Makes `control` a control of the layout: loading, named, on the parent of that name.
-  template <class C>
-  C* Adopt(C* control, std::string_view name, std::string_view parent) {
-    AdoptControl(control, name, parent);
+
+  // The settings every kind shares. Adopt makes `control` a control of the layout (loading,
+  // named, on its parent) with the row's pointer shape, accessible name, colour and font;
+  // Place gives it the row's tab order and tab stop, then its bounds.
+  template <class C, class Row>
+  C* Adopt(C* control, const Row& row) {
+    AdoptControl(control, row.Name, row.Parent);
+    if (row.Cursor != TCursor::crDefault) control->SetCursor(row.Cursor);
+    if constexpr (requires { row.AccessibleName; })
+      if (!row.AccessibleName.empty()) control->SetAccessibleName(row.AccessibleName);
+    if constexpr (requires { row.Color; })
+      if (row.Color) control->SetColor(*row.Color);
+    if constexpr (requires { row.Font; })
+      if (row.Font) control->SetFont(TFont{.Height = row.Font->Height, .Style = row.Font->Style});
     return control;
   }
+  template <class C, class Row>
+  C* Place(C* control, const Row& row) {
+    if constexpr (requires { row.TabOrder; }) {
+      if (row.TabOrder) control->SetTabOrder(*row.TabOrder);
+      if (row.TabStop) control->SetTabStop(*row.TabStop);
+    }
+    control->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return control;
+  }
+  void BeginLayout(const TFormFrame& frame);
   void AdoptControl(TControl* control, std::string_view name, std::string_view parent);
-  static void SetLooks(TControl& control, TCursor cursor, std::string_view accessible_name,
-                       const std::optional<TColor>& color, const std::optional<TOwnFont>& font);
-  static void SetTabs(TWinControl& control, const std::optional<int>& tab_order,
-                      const std::optional<bool>& tab_stop);
   void EndLayout(const TFormFrame& frame);
   void ScaleToScreen(int layout_pixels_per_inch, int layout_text_height);
   void FinishLayout();

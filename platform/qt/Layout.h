@@ -9,7 +9,7 @@
 //   using Button = TButtonRow<TForm1>;
 //   Button{.Field = &TForm1::Button1, .Name = "Button1", .Parent = "Form1",
 //          .Left = 608, .Top = 208, .Width = 73, .Height = 25,
-//          .Caption = "считать", .Default = true, .TabOrder = 3, .OnClick = &TForm1::Button1Click},
+//          .Caption = "считать", .Default = true, .OnClick = &TForm1::Button1Click, .TabOrder = 3},
 #pragma once
 
 #include <optional>
@@ -26,93 +26,84 @@ struct TOwnFont {
   TFontStyles Style = 0;
 };
 
+// Every row begins with the field of F that receives the control, the control's name, its
+// parent and its bounds.
+#define VUZ_ROW_PLACE(Control) \
+  Control* F::*Field;          \
+  std::string_view Name, Parent; \
+  int Left = 0, Top = 0, Width = 0, Height = 0
 // An own colour or font replaces the parent's (ParentColor, ParentFont); without one the
-// control keeps its parent's. Without a tab order a windowed control comes after its
-// siblings created before it; without a tab stop it keeps its kind's own.
+// control keeps its parent's.
+#define VUZ_ROW_LOOKS                       \
+  TCursor Cursor = TCursor::crDefault;      \
+  std::optional<TColor> Color = {};         \
+  std::optional<TOwnFont> Font = {};        \
+  std::string_view AccessibleName = {}
+// Without a tab order a windowed control comes after its siblings created before it; without
+// a tab stop it keeps its kind's own (a radio button is a tab stop while it is checked).
+#define VUZ_ROW_TABS                  \
+  std::optional<int> TabOrder = {};   \
+  std::optional<bool> TabStop = {}
 
+// A label without an accessible name is not announced at all.
 template <class F>
 struct TLabelRow {
-  TLabel* F::*Field;
-  std::string_view Name, Parent;
-  int Left = 0, Top = 0, Width = 0, Height = 0;
+  VUZ_ROW_PLACE(TLabel);
   std::string_view Caption = {};
-  TCursor Cursor = TCursor::crDefault;
   bool AutoSize = true;
-  std::optional<TColor> Color = {};
-  std::optional<TOwnFont> Font = {};
-  // Without it, a label is not announced at all.
-  std::string_view AccessibleName = {};
+  VUZ_ROW_LOOKS;
 };
 
 template <class F>
 struct TShapeRow {
-  TShape* F::*Field;
-  std::string_view Name, Parent;
-  int Left = 0, Top = 0, Width = 0, Height = 0;
-  TCursor Cursor = TCursor::crDefault;
+  VUZ_ROW_PLACE(TShape);
   TColor BrushColor = clWhite;
   TColor PenColor = clBlack;
   TShapeType Shape = TShapeType::stRectangle;
+  TCursor Cursor = TCursor::crDefault;
 };
 
 template <class F>
 struct TEditRow {
-  TEdit* F::*Field;
-  std::string_view Name, Parent;
-  int Left = 0, Top = 0, Width = 0, Height = 0;
-  TCursor Cursor = TCursor::crDefault;
-  std::optional<TColor> Color = {};
-  std::optional<TOwnFont> Font = {};
-  std::optional<int> TabOrder = {};
-  std::optional<bool> TabStop = {};
-  std::string_view AccessibleName = {};
+  VUZ_ROW_PLACE(TEdit);
+  VUZ_ROW_LOOKS;
+  VUZ_ROW_TABS;
 };
 
 // Buttons, radio buttons and the group box are announced by their captions unless they have
 // an accessible name.
 template <class F>
 struct TGroupBoxRow {
-  TGroupBox* F::*Field;
-  std::string_view Name, Parent;
-  int Left = 0, Top = 0, Width = 0, Height = 0;
+  VUZ_ROW_PLACE(TGroupBox);
   std::string_view Caption = {};
-  TCursor Cursor = TCursor::crDefault;
-  std::optional<TColor> Color = {};
-  std::optional<TOwnFont> Font = {};
-  std::optional<int> TabOrder = {};
-  std::optional<bool> TabStop = {};
-  std::string_view AccessibleName = {};
+  VUZ_ROW_LOOKS;
+  VUZ_ROW_TABS;
 };
 
 template <class F>
 struct TRadioButtonRow {
-  TRadioButton* F::*Field;
-  std::string_view Name, Parent;
-  int Left = 0, Top = 0, Width = 0, Height = 0;
+  VUZ_ROW_PLACE(TRadioButton);
   std::string_view Caption = {};
-  TCursor Cursor = TCursor::crDefault;
-  std::optional<TColor> Color = {};
-  std::optional<TOwnFont> Font = {};
   bool Checked = false;
-  std::optional<int> TabOrder = {};
-  std::optional<bool> TabStop = {};  // a radio button is a tab stop while it is checked
-  std::string_view AccessibleName = {};
+  VUZ_ROW_LOOKS;
+  VUZ_ROW_TABS;
 };
 
 template <class F>
 struct TButtonRow {
-  TButton* F::*Field;
-  std::string_view Name, Parent;
-  int Left = 0, Top = 0, Width = 0, Height = 0;
+  VUZ_ROW_PLACE(TButton);
   std::string_view Caption = {};
+  bool Default = false;
+  void (F::*OnClick)(TObject* Sender) = nullptr;
   TCursor Cursor = TCursor::crDefault;
   std::optional<TOwnFont> Font = {};
-  bool Default = false;
-  std::optional<int> TabOrder = {};
-  std::optional<bool> TabStop = {};
-  void (F::*OnClick)(TObject* Sender) = nullptr;
   std::string_view AccessibleName = {};
+  VUZ_ROW_TABS;
 };
+
+#undef VUZ_ROW_PLACE
+#undef VUZ_ROW_LOOKS
+#undef VUZ_ROW_TABS
 
 template <class F>
 using TControlRow = std::variant<TLabelRow<F>, TShapeRow<F>, TEditRow<F>, TGroupBoxRow<F>,
