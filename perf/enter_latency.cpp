@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include "Application.h"
+#include "Halt.h"
 #include "CalculateCurrent.h"
 #include "Unit1.h"
 

@@ -37,6 +37,7 @@
 #include <QtTest>
 
 #include "Application.h"
+#include "Halt.h"
 #include "CalculateCurrent.h"
 #include "Shell.h"
 #include "Unit1.h"

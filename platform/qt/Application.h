@@ -1,21 +1,9 @@
-// The application object: one per process, reached through the global `Application`.
-//
-// The program's entry hands its program block to StartProgram, which starts the platform
-// (the start request, the terminal's --help and --version, the number settings, the
-// application object, in that order) and runs the block:
-//
-//   int main(int argc, char** argv) {
-//     return StartProgram(argc, argv, [] {
-//       Application->Initialize();
-//       Application->CreateForm(Form1);
-//       Application->Run();
-//       Halt(0);
-//     });
-//   }
+// The application object: one per process, reached through the global `Application`. It
+// owns the forms, runs the event loop and reports the failures that leave event handlers.
+// StartProgram (StartProgram.h) creates it; the halt (Halt.h) destroys it.
 //
 // Failures that leave an event handler come to HandleException (through Dispatch): the error
-// box shows them, and the event loop goes on. A failure that escapes the program block
-// itself gets the last-resort report and ends the process with exit code 1.
+// box shows them, and the event loop goes on.
 //
 // What the desktop shows of the program on X11: the main window's title bar and window list
 // entry carry its caption ("Vuzurivov", _NET_WM_NAME) and the icon MAINICON (_NET_WM_ICON);
@@ -23,7 +11,6 @@
 // (the program file's name, the title), or the file's name twice when the title is empty.
 #pragma once
 
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,19 +19,22 @@
 #include <type_traits>
 
 #include "Classes.h"
+#include "Dispatch.h"
 #include "Forms.h"
+#include "Shell.h"
 
 class QApplication;
 class CaretBlinkTimeout;
 class DecimalSeparatorWatcher;
 class SessionEndWatcher;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public TFailureHandler {
  public:
   // Creates the Qt application with the title derived from the program file's name and the
   // icon MAINICON. `argc` must outlive the application object. Without a display, says so in
-  // one line and ends the process with exit code 1 (OpenDisplay).
-  TApplication(int& argc, char** argv);
+  // one line and ends the process with exit code 1 (OpenDisplay). `start_request` is the show
+  // command the program was started with (--show-command=N, see TakeStartRequest).
+  TApplication(int& argc, char** argv, int start_request = kShowDefault);
   ~TApplication() override;
 
   // The title: the program file's name up to its first ".", lower case after the first
@@ -76,31 +66,28 @@ class TApplication : public TComponent {
 
   TForm* MainForm() const { return main_form_; }
 
-  // The run step: registers the application's clean-up as an exit procedure, shows the main
-  // form as the start request asks (StartRequest()), and runs the event loop until the
-  // terminate request is set. Returns at once when there is no main form.
+  // The run step: shows the main form as the start request asks, and runs the event loop
+  // until the terminate request is set. Returns at once when there is no main form.
   void Run();
   // Ends the event loop once the events queued before have been handled.
   void Terminate();
-  // The terminate request: set when the event loop ends (the main window was closed) or the
-  // user's session ends (SIGTERM, SIGHUP, the session manager).
-  bool Terminated() const { return terminated_; }
 
   // The failure report for a failure that left an event handler. The mouse is released; an
   // EAbort shows nothing; with OnException set, it gets every other failure; otherwise a
   // failure of the platform's classes shows the error box and any other the last-resort
   // report. Either box is modal for the whole program; afterwards the window that was active
   // is active again. The loop goes on.
-  void HandleException(std::exception_ptr failure) noexcept;
+  void HandleException(std::exception_ptr failure) noexcept override;
   std::function<void(std::exception_ptr)> OnException;
+
+  // The halt's first step: hides the open pop-ups and destroys the forms.
+  void CloseForms();
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
   void SetMainForm(TForm* form);
-  void ShowFailureBox(int kind, const std::string& caption, const std::string& text);
-  void CleanUp();
 
   std::unique_ptr<SessionEndWatcher> session_end_;  // before Qt: catches SIGTERM from the start
   std::unique_ptr<QApplication> qt_;
@@ -108,42 +95,10 @@ class TApplication : public TComponent {
   std::unique_ptr<CaretBlinkTimeout> caret_blink_;
   std::string title_;
   TForm* main_form_ = nullptr;
+  int start_request_;
+  // The terminate request: set when the event loop ends (the main window was closed) or the
+  // user's session ends (SIGTERM, SIGHUP, the session manager).
   bool terminated_ = false;
-  bool clean_up_registered_ = false;
 };
 
 extern TApplication* Application;
-
-// Starts the platform and runs the program block. In this order: the start request is taken
-// out of the command line (before Qt sees its own options); --help (-h) or --version prints
-// the usage or the version on standard output and ends the process with exit code 0, before
-// anything of the toolkit starts; the number settings are read, and the application object is
-// created; then `program_block` runs. A failure that escapes
-// it gets the last-resort report and the halt with exit code 1. When the block returns, the
-// halt with exit code 0. Never returns.
-[[noreturn]] void StartProgram(int& argc, char** argv, const std::function<void()>& program_block);
-
-// The show command the program was started with (--show-command=N; 10 when none), as
-// StartProgram took it out of the command line.
-int StartRequest();
-
-// The last-resort report of `failure`: a box without owner, caption "Application Error",
-// the critical icon, one OK button, modal for the whole program, with the text
-// LastResortReportOf(failure). Without a Qt application the text goes to stderr.
-void ShowLastResortReport(const std::exception_ptr& failure) noexcept;
-
-// Runs `work` once (through Dispatch), as soon as the program's first frame is on the screen:
-// in the event loop right after the first widget has been painted and its window flushed;
-// at once when input (a key, a mouse button, the wheel, a touch) arrives before that, ahead of
-// the input, so that no input is handled before `work`; at the latest `deadline` after the
-// event loop has begun (a window started minimised paints nothing). Needs a QApplication;
-// nothing is run when it is destroyed first.
-void RunAfterFirstFrame(std::function<void()> work, std::chrono::milliseconds deadline);
-
-// Adds a procedure that the halt runs; the newest runs first.
-void AddExitProc(std::function<void()> procedure);
-
-// Ends the process at once with `exit_code`: runs the exit procedures, newest first (the
-// application's clean-up destroys the forms, so their windows disappear), destroys the
-// application object, then exits. Never returns; no close query runs and nothing is asked.
-[[noreturn]] void Halt(int exit_code);

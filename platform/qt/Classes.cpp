@@ -1,10 +1,6 @@
 #include "Classes.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
-
-#include "Application.h"
 
 TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
   if (owner_ != nullptr) {
@@ -47,16 +43,4 @@ void TComponent::Remove(TComponent* component) {
   components_.erase(std::remove(components_.begin(), components_.end(), component),
                     components_.end());
   component->owner_ = nullptr;
-}
-
-void Dispatch(const std::function<void()>& work) noexcept {
-  try {
-    work();
-  } catch (...) {
-    if (Application != nullptr) {
-      Application->HandleException(std::current_exception());
-    } else {
-      std::fputs("vuzurivov: a failure reached no application object\n", stderr);
-    }
-  }
 }

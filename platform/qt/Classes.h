@@ -1,12 +1,8 @@
-// Objects, components and the one dispatch through which every handler runs.
+// Objects and components.
 //
 // A component may have an owner; the owner keeps its components in creation order, finds
 // them by name and destroys them, newest first, when it is destroyed itself. A component
 // that is destroyed on its own leaves its owner's list.
-//
-// Code of the program that Qt calls (clicks, keys, focus changes, painting) runs through
-// Dispatch(), which catches whatever it throws and hands it to the application object: no
-// exception ever travels through Qt's event loop.
 #pragma once
 
 #include <functional>
@@ -75,7 +71,3 @@ class TComponent : public TObject {
   std::string name_;
   std::vector<TComponent*> components_;
 };
-
-// Runs `work`; whatever it throws goes to Application->HandleException (to stderr when
-// there is no application object), and Dispatch returns normally.
-void Dispatch(const std::function<void()>& work) noexcept;

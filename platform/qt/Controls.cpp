@@ -14,7 +14,6 @@
 #include <QStyleFactory>
 
 #include "Entry.h"
-#include "Forms.h"
 
 namespace {
 
@@ -291,9 +290,9 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_color_) EffectiveColorChanged();
 }
 
-TForm* TControl::ParentForm() const {
+TCustomForm* TControl::ParentForm() const {
   for (const TControl* control = this; control != nullptr; control = control->parent_) {
-    if (auto* form = dynamic_cast<const TForm*>(control)) return const_cast<TForm*>(form);
+    if (auto* form = dynamic_cast<const TCustomForm*>(control)) return const_cast<TCustomForm*>(form);
   }
   return nullptr;
 }
@@ -391,9 +390,36 @@ TWinControl::TWinControl(TComponent* AOwner, QWidget* widget)
     : TControl(AOwner), widget_(widget) {}
 
 TWinControl::~TWinControl() {
-  if (TForm* form = ParentForm()) form->ControlRemoved(this);
+  if (TCustomForm* form = ParentForm()) form->ControlRemoved(this);
   for (TControl* child : controls_) child->parent_ = nullptr;
   delete widget_.data();
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner, QWidget* window)
+    : TWinControl(AOwner, window), event_watcher_(window) {}
+
+void TCustomForm::ControlInserted(TWinControl* control) {
+  if (control == this || control->Widget() == nullptr) return;
+  controls_by_widget_[control->Widget()] = control;
+  control->Widget()->installEventFilter(event_watcher_);
+}
+
+void TCustomForm::ControlRemoved(TWinControl* control) {
+  if (control == this) return;
+  if (focused_control_ == control) focused_control_ = nullptr;
+  for (auto it = controls_by_widget_.begin(); it != controls_by_widget_.end();) {
+    if (it->second == control) {
+      if (control->Widget() != nullptr) control->Widget()->removeEventFilter(event_watcher_);
+      it = controls_by_widget_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+TWinControl* TCustomForm::ControlOfWidget(const QObject* widget) const {
+  const auto found = controls_by_widget_.find(widget);
+  return found != controls_by_widget_.end() ? found->second : nullptr;
 }
 
 std::vector<TWinControl*> TWinControl::TabList() const {
@@ -411,7 +437,6 @@ bool TWinControl::CanFocus() const {
   return widget_->isEnabled() && widget_->isVisibleTo(widget_->window());
 }
 
-bool TWinControl::Focused() const { return widget_ != nullptr && widget_->hasFocus(); }
 
 void TWinControl::SetFocus() {
   if (widget_ != nullptr) widget_->setFocus(Qt::OtherFocusReason);
@@ -446,7 +471,7 @@ void TWinControl::AccessibleNameChanged() {
 
 void TWinControl::ParentChanged(TWinControl* old_parent) {
   if (old_parent != nullptr) {
-    if (TForm* form = old_parent->ParentForm()) form->ControlRemoved(this);
+    if (TCustomForm* form = old_parent->ParentForm()) form->ControlRemoved(this);
   }
   if (widget_ == nullptr) return;
   if (Parent() == nullptr) {
@@ -457,7 +482,7 @@ void TWinControl::ParentChanged(TWinControl* old_parent) {
   widget_->setParent(Parent()->ClientWidget());
   widget_->setGeometry(BoundsRect());
   widget_->show();
-  if (TForm* form = ParentForm()) form->ControlInserted(this);
+  if (TCustomForm* form = ParentForm()) form->ControlInserted(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -677,7 +702,7 @@ void TButton::SetCaption(std::string_view caption) {
 
 void TButton::SetDefault(bool value) {
   default_ = value;
-  TForm* form = ParentForm();
+  TCustomForm* form = ParentForm();
   const TWinControl* focused = form != nullptr ? form->ActiveControl() : nullptr;
   if (dynamic_cast<const TButton*>(focused) == nullptr) SetActive(value);
 }

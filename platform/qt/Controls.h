@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include "Classes.h"
+#include "Dispatch.h"
 #include "Graphics.h"
 
 class QAccessibleInterface;
@@ -24,7 +26,7 @@ class Entry;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
-class TForm;
+class TCustomForm;
 class TWinControl;
 
 class TControl : public TComponent {
@@ -35,7 +37,7 @@ class TControl : public TComponent {
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
   // The form the control lies on, through its parents; null when there is none.
-  TForm* ParentForm() const;
+  TCustomForm* ParentForm() const;
 
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -130,7 +132,6 @@ class TWinControl : public TControl {
   void SetTabStop(bool tab_stop) { tab_stop_ = tab_stop; }
   // Visible, enabled and able to hold the keyboard focus.
   bool CanFocus() const;
-  bool Focused() const;
   void SetFocus();
 
   // The control received the keyboard focus. `returning`: it was already the form's focused
@@ -151,6 +152,31 @@ class TWinControl : public TControl {
   std::vector<TControl*> controls_;
   int tab_order_ = -1;
   bool tab_stop_ = false;
+};
+
+// The form as its controls see it: the control that has the keyboard focus, and the windowed
+// controls that lie on it, through their parents, found by their widgets. The form's window
+// watches the events of each of their widgets (TForm::FilterEvent).
+class TCustomForm : public TWinControl {
+ public:
+  TCustomForm(TComponent* AOwner, QWidget* window);
+
+  // The control that has, or last had, the keyboard focus; null before the first focus.
+  TWinControl* ActiveControl() const { return focused_control_; }
+
+  // A windowed control joined or is leaving the form, through its parents.
+  void ControlInserted(TWinControl* control);
+  void ControlRemoved(TWinControl* control);
+
+ protected:
+  // The windowed control of `widget`, or null.
+  TWinControl* ControlOfWidget(const QObject* widget) const;
+
+  TWinControl* focused_control_ = nullptr;
+
+ private:
+  QObject* event_watcher_;
+  std::unordered_map<const QObject*, TWinControl*> controls_by_widget_;
 };
 
 // A label with an accessible name is, for screen readers, a static text of its form's client

@@ -23,7 +23,7 @@
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 
-#include "Classes.h"
+#include "Dispatch.h"
 
 namespace {
 

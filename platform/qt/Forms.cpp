@@ -17,7 +17,6 @@
 #include <QScrollBar>
 #include <QWindow>
 
-#include "Application.h"
 
 // The top-level window of a form: a scroll area around the client area.
 class FormWindow : public QScrollArea {
@@ -188,13 +187,8 @@ QAccessibleInterface* FormFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-int ScreenPixelsPerInch() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
-}
-
 TForm::TForm(TComponent* AOwner)
-    : TWinControl(AOwner, new FormWindow(this)),
+    : TCustomForm(AOwner, new FormWindow(this)),
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
   static const bool factory_installed = [] {
@@ -227,7 +221,6 @@ void TForm::Show() {
   window_->activateWindow();
 }
 
-void TForm::Hide() { window_->hide(); }
 void TForm::Close() { window_->close(); }
 bool TForm::Visible() const { return window_->isVisible(); }
 
@@ -263,158 +256,43 @@ void TForm::FitFrame() {
 
 namespace {
 
-enum Setting : unsigned {
-  kCaption = 1u << 0,
-  kCursor = 1u << 1,
-  kAutoSize = 1u << 2,
-  kColor = 1u << 3,
-  kFont = 1u << 4,
-  kBrushColor = 1u << 5,
-  kPenColor = 1u << 6,
-  kShape = 1u << 7,
-  kChecked = 1u << 8,
-  kDefault = 1u << 9,
-  kTabOrder = 1u << 10,
-  kTabStop = 1u << 11,
-  kOnClick = 1u << 12,
-  kAccessibleName = 1u << 13,
-};
-
-unsigned StoredSettings(const TControlRow& row) {
-  unsigned stored = 0;
-  if (row.Caption) stored |= kCaption;
-  if (row.Cursor) stored |= kCursor;
-  if (row.AutoSize) stored |= kAutoSize;
-  if (row.Color) stored |= kColor;
-  if (row.Font) stored |= kFont;
-  if (row.BrushColor) stored |= kBrushColor;
-  if (row.PenColor) stored |= kPenColor;
-  if (row.Shape) stored |= kShape;
-  if (row.Checked) stored |= kChecked;
-  if (row.Default) stored |= kDefault;
-  if (row.TabOrder) stored |= kTabOrder;
-  if (row.TabStop) stored |= kTabStop;
-  if (!row.OnClick.empty()) stored |= kOnClick;
-  if (row.AccessibleName) stored |= kAccessibleName;
-  return stored;
-}
-
-unsigned AllowedSettings(TControlClass cls) {
-  switch (cls) {
-    case TControlClass::Label:
-      return kCaption | kCursor | kAutoSize | kColor | kFont | kAccessibleName;
-    case TControlClass::Shape:
-      return kCursor | kBrushColor | kPenColor | kShape;
-    case TControlClass::Edit:
-      return kCursor | kColor | kFont | kTabOrder | kTabStop | kAccessibleName;
-    case TControlClass::GroupBox:
-      return kCaption | kCursor | kColor | kFont | kTabOrder | kTabStop | kAccessibleName;
-    case TControlClass::RadioButton:
-      return kCaption | kCursor | kColor | kFont | kChecked | kTabOrder | kTabStop |
-             kAccessibleName;
-    case TControlClass::Button:
-      return kCaption | kCursor | kFont | kDefault | kTabOrder | kTabStop | kOnClick |
-             kAccessibleName;
-  }
-  return 0;
-}
-
 [[noreturn]] void LayoutFault(std::string_view control, const std::string& what) {
   Raise(EComponentError(std::string(control) + ": " + what));
 }
 
 }  // namespace
 
-void TForm::LoadLayout(const TFormLayout& layout) {
+void TForm::BeginLayout(const TFormFrame& frame) {
   BeginLoading();
-  SetName(layout.Name);
-  SetCaption(layout.Caption);
-  SetColor(layout.Color);
-  SetFont(layout.Font);
-  SetBounds(layout.Left, layout.Top, layout.Width, layout.Height);
-  for (const TControlRow& row : layout.Controls) CreateControl(row);
-  for (const FieldBinding& binding : field_bindings_) {
-    if (!binding.bound) LayoutFault(binding.name, "the layout has no such control");
+  SetName(frame.Name);
+  SetCaption(frame.Caption);
+  SetColor(frame.Color);
+  SetFont(frame.Font);
+  SetBounds(frame.Left, frame.Top, frame.Width, frame.Height);
+}
+
+void TForm::AdoptControl(TControl* control, std::string_view name, std::string_view parent_name) {
+  TWinControl* parent = nullptr;
+  if (parent_name == Name()) {
+    parent = this;
+  } else {
+    parent = dynamic_cast<TWinControl*>(FindComponent(parent_name));
+    if (parent == nullptr) LayoutFault(name, "no windowed parent " + std::string(parent_name));
   }
-  ScaleToScreen(layout.PixelsPerInch, layout.TextHeight);
+  if (dynamic_cast<TGraphicControl*>(control) != nullptr && parent != this)
+    LayoutFault(name, "a graphic control lies on the form itself");
+  control->BeginLoading();
+  control->SetName(name);
+  control->SetParent(parent);
+}
+
+void TForm::EndLayout(const TFormFrame& frame) {
+  ScaleToScreen(frame.PixelsPerInch, frame.TextHeight);
   for (int i = 0; i < ComponentCount(); ++i) {
     if (Components(i)->Loading()) Components(i)->Loaded();
   }
   Loaded();
   FinishLayout();
-}
-
-TControl* TForm::CreateControl(const TControlRow& row) {
-  const unsigned misplaced = StoredSettings(row) & ~AllowedSettings(row.Class);
-  if (misplaced != 0) LayoutFault(row.Name, "a stored setting does not apply to its class");
-
-  TWinControl* parent = nullptr;
-  if (row.Parent == Name()) {
-    parent = this;
-  } else {
-    parent = dynamic_cast<TWinControl*>(FindComponent(row.Parent));
-    if (parent == nullptr) LayoutFault(row.Name, "no windowed parent " + std::string(row.Parent));
-  }
-
-  TControl* control = nullptr;
-  switch (row.Class) {
-    case TControlClass::Label: control = new TLabel(this); break;
-    case TControlClass::Shape: control = new TShape(this); break;
-    case TControlClass::Edit: control = new TEdit(this); break;
-    case TControlClass::GroupBox: control = new TGroupBox(this); break;
-    case TControlClass::RadioButton: control = new TRadioButton(this); break;
-    case TControlClass::Button: control = new TButton(this); break;
-  }
-  if (dynamic_cast<TGraphicControl*>(control) != nullptr && parent != this)
-    LayoutFault(row.Name, "a graphic control lies on the form itself");
-
-  control->BeginLoading();
-  control->SetName(row.Name);
-  control->SetParent(parent);
-
-  if (row.Cursor) control->SetCursor(*row.Cursor);
-  if (row.AccessibleName) control->SetAccessibleName(*row.AccessibleName);
-  if (row.Color) control->SetColor(*row.Color);
-  if (row.Font) control->SetFont(TFont{.Height = row.Font->Height, .Style = row.Font->Style});
-
-  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
-    if (row.TabOrder) windowed->SetTabOrder(*row.TabOrder);
-    if (row.TabStop) windowed->SetTabStop(*row.TabStop);
-  }
-  if (auto* label = dynamic_cast<TLabel*>(control)) {
-    if (row.AutoSize) label->SetAutoSize(*row.AutoSize);
-    if (row.Caption) label->SetCaption(*row.Caption);
-  } else if (auto* shape = dynamic_cast<TShape*>(control)) {
-    if (row.BrushColor) shape->SetBrushColor(*row.BrushColor);
-    if (row.PenColor) shape->SetPenColor(*row.PenColor);
-    if (row.Shape) shape->SetShape(*row.Shape);
-  } else if (auto* group = dynamic_cast<TGroupBox*>(control)) {
-    if (row.Caption) group->SetCaption(*row.Caption);
-  } else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
-    if (row.Caption) radio->SetCaption(*row.Caption);
-    if (row.Checked) radio->SetChecked(*row.Checked);
-    if (row.TabStop) radio->SetTabStop(*row.TabStop);
-  } else if (auto* button = dynamic_cast<TButton*>(control)) {
-    if (row.Caption) button->SetCaption(*row.Caption);
-    if (row.Default) button->SetDefault(*row.Default);
-    if (!row.OnClick.empty()) {
-      const auto handler = handlers_.find(row.OnClick);
-      if (handler == handlers_.end())
-        LayoutFault(row.Name, "no handler " + std::string(row.OnClick));
-      button->OnClick = handler->second;
-    }
-  }
-
-  // Last, so that the size follows AutoSize and the font as stored.
-  control->SetBounds(row.Left, row.Top, row.Width, row.Height);
-
-  for (FieldBinding& binding : field_bindings_) {
-    if (binding.name == row.Name) {
-      binding.bind(control);
-      binding.bound = true;
-    }
-  }
-  return control;
 }
 
 void TForm::ScaleToScreen(int layout_pixels_per_inch, int layout_text_height) {
@@ -531,31 +409,11 @@ TGraphicControl* TForm::GraphicControlAt(const QPoint& point) const {
   return nullptr;
 }
 
-void TForm::ControlInserted(TWinControl* control) {
-  if (control == this || control->Widget() == nullptr) return;
-  controls_by_widget_[control->Widget()] = control;
-  control->Widget()->installEventFilter(window_);
-}
-
-void TForm::ControlRemoved(TWinControl* control) {
-  if (control == this) return;
-  if (focused_control_ == control) focused_control_ = nullptr;
-  for (auto it = controls_by_widget_.begin(); it != controls_by_widget_.end();) {
-    if (it->second == control) {
-      if (control->Widget() != nullptr) control->Widget()->removeEventFilter(window_);
-      it = controls_by_widget_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
 bool TForm::FilterEvent(QObject* watched, QEvent* event) {
   TWinControl* control = nullptr;
   if (watched != window_) {
-    const auto found = controls_by_widget_.find(watched);
-    if (found == controls_by_widget_.end()) return false;
-    control = found->second;
+    control = ControlOfWidget(watched);
+    if (control == nullptr) return false;
   }
   switch (event->type()) {
     case QEvent::FocusIn:
@@ -611,10 +469,8 @@ bool TForm::DialogKey(TWinControl* control, QKeyEvent* key) {
 void TForm::FocusNextPrev(bool forward) {
   TWinControl* current = nullptr;
   if (QWidget* focus = QApplication::focusWidget()) {
-    for (QWidget* w = focus; w != nullptr && current == nullptr; w = w->parentWidget()) {
-      const auto found = controls_by_widget_.find(w);
-      if (found != controls_by_widget_.end()) current = found->second;
-    }
+    for (QWidget* w = focus; w != nullptr && current == nullptr; w = w->parentWidget())
+      current = ControlOfWidget(w);
   }
   SelectNext(current, forward, true, false,
              forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -626,10 +482,10 @@ void TForm::WindowActivated() {
 }
 
 bool TForm::CloseRequested() {
-  if (Application != nullptr && Application->MainForm() == this) {
+  if (close_ends_loop_) {
     // Closing the main window ends the program: the event loop ends, and the window stays on
     // the screen until the halt destroys it.
-    Application->Terminate();
+    close_ends_loop_();
     return false;
   }
   return true;

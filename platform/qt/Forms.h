@@ -15,10 +15,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <QSize>
@@ -33,7 +34,7 @@ class QScrollArea;
 class FormWindow;
 class FormClient;
 
-class TForm : public TWinControl {
+class TForm : public TCustomForm {
  public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
@@ -45,13 +46,13 @@ class TForm : public TWinControl {
   QScrollArea* ScrollArea() const;
 
   void Show();
-  void Hide();
   // Asks the window to close, as its close box does.
   void Close();
+  // Makes a close request call `end_loop` and keep the window (the main form: the
+  // application object ends its event loop); empty: the window closes.
+  void SetCloseEndsLoop(std::function<void()> end_loop) { close_ends_loop_ = std::move(end_loop); }
   bool Visible() const;
 
-  // The control that has, or last had, the keyboard focus; null before the first focus.
-  TWinControl* ActiveControl() const { return focused_control_; }
   // Windowed controls in tab sequence.
   std::vector<TWinControl*> TabSequence() const;
   // The next (previous) control after `current` in the tab sequence that can take the focus,
@@ -65,8 +66,6 @@ class TForm : public TWinControl {
   TGraphicControl* GraphicControlAt(const QPoint& point) const;
 
   // Hooks of the layer: the widgets of this form call them.
-  void ControlInserted(TWinControl* control);
-  void ControlRemoved(TWinControl* control);
   bool FilterEvent(QObject* watched, QEvent* event);
   void FocusNextPrev(bool forward);
   void WindowActivated();
@@ -74,37 +73,93 @@ class TForm : public TWinControl {
   void FitFrame();
 
  protected:
-  // Binds the field to the component of that name once the layout is loaded.
-  template <class T>
-  void BindComponent(std::string_view name, T*& field) {
-    field = nullptr;
-    T** slot = &field;
-    field_bindings_.push_back({std::string(name), false, [slot, n = std::string(name)](TComponent* component) {
-                                 T* typed = dynamic_cast<T*>(component);
-                                 if (typed == nullptr)
-                                   Raise(EComponentError(n + " is not of its field's class"));
-                                 *slot = typed;
-                               }});
-  }
-  // Registers a method of the form as the handler of that name.
+  // Creates the controls of `layout`, each into its field of F (the form's own class), sets
+  // the buttons' handlers to methods of F, and scales the layout to the screen. Raises
+  // EComponentError for a faulty layout (a duplicate name, a parent that is no windowed
+  // control created before, a graphic control that does not lie on the form itself).
   template <class F>
-  void BindHandler(std::string_view name, F* form, void (F::*method)(TObject*)) {
-    handlers_[std::string(name)] = [form, method](TObject* sender) { (form->*method)(sender); };
+  void LoadLayout(const TFormLayout<F>& layout) {
+    F& form = static_cast<F&>(*this);
+    BeginLayout(layout.Frame);
+    for (const TControlRow<F>& row : layout.Controls)
+      std::visit([&](const auto& kind) { form.*kind.Field = Create(kind, form); }, row);
+    EndLayout(layout.Frame);
   }
-  // Creates the controls of `layout`, binds fields and handlers, and scales the layout to
-  // the screen. Raises EComponentError for a faulty layout.
-  void LoadLayout(const TFormLayout& layout);
 
   void BoundsChanged(const QRect& old_bounds) override;
 
  private:
-  struct FieldBinding {
-    std::string name;
-    bool bound;
-    std::function<void(TComponent*)> bind;
-  };
+  // One path per kind of control. Each lays the control on its parent before its settings,
+  // and gives it its bounds last, so that the size follows AutoSize and the font as stored.
+  template <class F>
+  TLabel* Create(const TLabelRow<F>& row, F&) {
+    auto* label = Adopt(new TLabel(this), row);
+    if (!row.AutoSize) label->SetAutoSize(false);
+    if (!row.Caption.empty()) label->SetCaption(row.Caption);
+    return Place(label, row);
+  }
+  template <class F>
+  TShape* Create(const TShapeRow<F>& row, F&) {
+    auto* shape = Adopt(new TShape(this), row);
+    if (row.BrushColor != clWhite) shape->SetBrushColor(row.BrushColor);
+    if (row.PenColor != clBlack) shape->SetPenColor(row.PenColor);
+    if (row.Shape != TShapeType::stRectangle) shape->SetShape(row.Shape);
+    return Place(shape, row);
+  }
+  template <class F>
+  TEdit* Create(const TEditRow<F>& row, F&) {
+    return Place(Adopt(new TEdit(this), row), row);
+  }
+  template <class F>
+  TGroupBox* Create(const TGroupBoxRow<F>& row, F&) {
+    auto* group = Adopt(new TGroupBox(this), row);
+    if (!row.Caption.empty()) group->SetCaption(row.Caption);
+    return Place(group, row);
+  }
+  template <class F>
+  TRadioButton* Create(const TRadioButtonRow<F>& row, F&) {
+    auto* radio = Adopt(new TRadioButton(this), row);
+    if (!row.Caption.empty()) radio->SetCaption(row.Caption);
+    if (row.Checked) radio->SetChecked(true);
+    return Place(radio, row);  // after Checked, which sets the tab stop
+  }
+  template <class F>
+  TButton* Create(const TButtonRow<F>& row, F& form) {
+    auto* button = Adopt(new TButton(this), row);
+    if (!row.Caption.empty()) button->SetCaption(row.Caption);
+    if (row.Default) button->SetDefault(true);
+    if (row.OnClick != nullptr)
+      button->OnClick = [&form, method = row.OnClick](TObject* sender) { (form.*method)(sender); };
+    return Place(button, row);
+  }
 
-  TControl* CreateControl(const TControlRow& row);
+  // The settings every kind shares. Adopt makes `control` a control of the layout (loading,
+  // named, on its parent) with the row's pointer shape, accessible name, colour and font;
+  // Place gives it the row's tab order and tab stop, then its bounds.
+  template <class C, class Row>
+  C* Adopt(C* control, const Row& row) {
+    AdoptControl(control, row.Name, row.Parent);
+    if (row.Cursor != TCursor::crDefault) control->SetCursor(row.Cursor);
+    if constexpr (requires { row.AccessibleName; })
+      if (!row.AccessibleName.empty()) control->SetAccessibleName(row.AccessibleName);
+    if constexpr (requires { row.Color; })
+      if (row.Color) control->SetColor(*row.Color);
+    if constexpr (requires { row.Font; })
+      if (row.Font) control->SetFont(TFont{.Height = row.Font->Height, .Style = row.Font->Style});
+    return control;
+  }
+  template <class C, class Row>
+  C* Place(C* control, const Row& row) {
+    if constexpr (requires { row.TabOrder; }) {
+      if (row.TabOrder) control->SetTabOrder(*row.TabOrder);
+      if (row.TabStop) control->SetTabStop(*row.TabStop);
+    }
+    control->SetBounds(row.Left, row.Top, row.Width, row.Height);
+    return control;
+  }
+  void BeginLayout(const TFormFrame& frame);
+  void AdoptControl(TControl* control, std::string_view name, std::string_view parent);
+  void EndLayout(const TFormFrame& frame);
   void ScaleToScreen(int layout_pixels_per_inch, int layout_text_height);
   void FinishLayout();
   void ControlFocused(TWinControl* control, Qt::FocusReason reason);
@@ -115,13 +170,7 @@ class TForm : public TWinControl {
 
   FormWindow* window_;
   FormClient* client_;
-  TWinControl* focused_control_ = nullptr;
-  std::unordered_map<const QObject*, TWinControl*> controls_by_widget_;
-  std::vector<FieldBinding> field_bindings_;
-  std::map<std::string, TNotifyEvent, std::less<>> handlers_;
+  std::function<void()> close_ends_loop_;
   bool frame_fitted_ = false;
   QSize requested_client_size_;
 };
-
-// The screen's logical pixels per inch, rounded.
-int ScreenPixelsPerInch();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetrics>
 
 QColor ColorToQColor(TColor color, const QPalette& palette) {
@@ -90,4 +92,9 @@ int MulDiv(int a, int b, int c) {
   const std::int64_t product = static_cast<std::int64_t>(a) * b;
   const std::int64_t magnitude = (std::llabs(product) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
   return static_cast<int>(((product < 0) != (c < 0)) ? -magnitude : magnitude);
+}
+
+int ScreenPixelsPerInch() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
 }

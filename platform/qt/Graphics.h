@@ -67,3 +67,6 @@ Qt::CursorShape ToQtCursor(TCursor cursor);
 
 // a * b / c rounded to the nearest integer, halves away from zero (c != 0).
 int MulDiv(int a, int b, int c);
+
+// The screen's logical pixels per inch, rounded; 96 without a screen.
+int ScreenPixelsPerInch();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "FirstFrame.h"
 
 using namespace std::chrono_literals;
 

@@ -25,6 +25,8 @@
 #include <string>
 
 #include "Application.h"
+#include "Halt.h"
+#include "StartProgram.h"
 #include "SysUtils.h"
 #include "Unit1.h"
 
@@ -177,7 +179,7 @@ int main(int argc, char** argv) {
   g_action = action != nullptr ? action : "";
   StartProgram(argc, argv, [] {
     Application->Initialize();
-    // Registered before the run step's clean-up, so it runs after it.
+    // The halt runs it once the forms are gone.
     AddExitProc([] {
       Say(QString("halt: %1 components, %2 windows visible")
               .arg(Application != nullptr ? Application->ComponentCount() : -1)

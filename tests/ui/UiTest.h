@@ -1,5 +1,6 @@
-// Shared set-up of the window tests: the application object, and a watchdog that closes any
-// modal box that appears, so that no test can hang on one.
+// Shared set-up of the window tests: the application object, a watchdog that closes any
+// modal box that appears, so that no test can hang on one, and the main window as a test's
+// fixture.
 #pragma once
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include "Application.h"
+#include "Unit1.h"
 
 class ModalWatchdog {
  public:
@@ -25,6 +27,25 @@ class ModalWatchdog {
  private:
   QTimer timer_;
 };
+
+// Creates Form1 and shows it; true once its window is active. Used as QVERIFY(ShowForm1()).
+inline bool ShowForm1() {
+  Application->CreateForm(Form1);
+  Form1->Show();
+  return QTest::qWaitForWindowActive(Form1->Widget());
+}
+
+inline void DestroyForm1() {
+  delete Form1;
+  Form1 = nullptr;
+}
+
+// Sets the three entries: the voltage and the two resistances.
+inline void SetEntries(const char* u, const char* r1, const char* r2) {
+  Form1->Edit1->SetText(u);
+  Form1->Edit2->SetText(r1);
+  Form1->Edit3->SetText(r2);
+}
 
 #define VUZ_UI_TEST_MAIN(TestClass)                  \
   int main(int argc, char** argv) {                  \

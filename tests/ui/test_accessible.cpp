@@ -66,9 +66,7 @@ void Walk(QAccessibleInterface* root, std::vector<QAccessibleInterface*>& out) {
 }
 
 void Calculate(const char* u, const char* r1, const char* r2) {
-  Form1->Edit1->SetText(u);
-  Form1->Edit2->SetText(r1);
-  Form1->Edit3->SetText(r2);
+  SetEntries(u, r1, r2);
   Form1->Edit3->SetFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
@@ -90,15 +88,12 @@ class AccessibleTest : public QObject {
     SetDecimalSeparator('.');
     seen_.clear();
     g_seen = &seen_;
-    Application->CreateForm(Form1);
-    Form1->Show();
-    QVERIFY(QTest::qWaitForWindowActive(Form1->Widget()));
+    QVERIFY(ShowForm1());
   }
 
   void cleanup() {
     g_seen = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+    DestroyForm1();
   }
 
   void controls_data() {

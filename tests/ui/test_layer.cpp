@@ -7,9 +7,9 @@
 
 namespace {
 
-const TFormLayout* g_layout = nullptr;
-std::function<void()> g_click;
 class TTestForm;
+const TFormLayout<TTestForm>* g_layout = nullptr;
+std::function<void()> g_click;
 TTestForm* g_form = nullptr;
 bool g_ref_was_set = false;
 
@@ -17,29 +17,37 @@ class TTestForm : public TForm {
  public:
   explicit TTestForm(TComponent* AOwner) : TForm(AOwner) {
     g_ref_was_set = g_form == this;  // CreateForm stores the instance before construction
-    BindComponent("Button1", Button1);
-    BindHandler("Button1Click", this, &TTestForm::Button1Click);
     LoadLayout(*g_layout);
   }
-  TButton* Button1;
+  TButton* Button1 = nullptr;
+  TGroupBox* Group = nullptr;
+  TEdit* Inner = nullptr;
+  TRadioButton* Radio = nullptr;
+  TEdit* Edit = nullptr;
+  TLabel* Label1 = nullptr;
+  TShape* Shape1 = nullptr;
   void Button1Click(TObject*) { g_click(); }
 };
 
-TFormLayout MakeLayout(std::span<const TControlRow> rows, std::string_view name = "Test") {
-  return TFormLayout{.Name = name, .Caption = "Test", .Left = 0, .Top = 0, .Width = 200,
-                     .Height = 100, .Color = clBtnFace, .Font = TFont{}, .PixelsPerInch = 96,
-                     .TextHeight = 13, .Controls = rows};
+using Row = TControlRow<TTestForm>;
+
+TFormLayout<TTestForm> MakeLayout(std::span<const Row> rows, std::string_view name = "Test") {
+  return TFormLayout<TTestForm>{
+      .Frame = {.Name = name, .Caption = "Test", .Left = 0, .Top = 0, .Width = 200, .Height = 100,
+                .Color = clBtnFace, .Font = TFont{}, .PixelsPerInch = 96, .TextHeight = 13},
+      .Controls = rows};
 }
 
-constexpr TControlRow kButtonRow{.Class = TControlClass::Button, .Name = "Button1",
-                                 .Parent = "Test", .Left = 8, .Top = 8, .Width = 73,
-                                 .Height = 25, .Caption = "Go", .OnClick = "Button1Click"};
-constexpr TControlRow kGoodRows[] = {
+constexpr TButtonRow<TTestForm> kButtonRow{
+    .Field = &TTestForm::Button1, .Name = "Button1", .Parent = "Test", .Left = 8, .Top = 8,
+    .Width = 73, .Height = 25, .Caption = "Go", .OnClick = &TTestForm::Button1Click};
+constexpr Row kButtonOnly[] = {kButtonRow};
+constexpr Row kGoodRows[] = {
     kButtonRow,
-    {.Class = TControlClass::GroupBox, .Name = "Group", .Parent = "Test", .Left = 8, .Top = 40,
-     .Width = 100, .Height = 50, .Caption = "G"},
-    {.Class = TControlClass::Edit, .Name = "Inner", .Parent = "Group", .Left = 8, .Top = 16,
-     .Width = 40, .Height = 25},
+    TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group, .Name = "Group", .Parent = "Test",
+                            .Left = 8, .Top = 40, .Width = 100, .Height = 50, .Caption = "G"},
+    TEditRow<TTestForm>{.Field = &TTestForm::Inner, .Name = "Inner", .Parent = "Group", .Left = 8,
+                        .Top = 16, .Width = 40, .Height = 25},
 };
 
 }  // namespace
@@ -64,15 +72,18 @@ class LayerTest : public QObject {
     QCOMPARE(Application->MainForm(), static_cast<TForm*>(g_form));
     QCOMPARE(g_form->ComponentCount(), 3);
     QCOMPARE(g_form->Button1->Caption(), std::string("Go"));
-    auto* inner = dynamic_cast<TEdit*>(g_form->FindComponent("Inner"));
-    QVERIFY(inner != nullptr);
+    // Each control is in its field and bears its row's name.
+    TEdit* inner = g_form->Inner;
+    QCOMPARE(static_cast<TComponent*>(inner), g_form->FindComponent("Inner"));
+    QCOMPARE(static_cast<TComponent*>(g_form->Group), g_form->FindComponent("Group"));
+    QCOMPARE(static_cast<TComponent*>(g_form->Button1), g_form->FindComponent("Button1"));
     QCOMPARE(inner->Parent(), dynamic_cast<TWinControl*>(g_form->FindComponent("Group")));
     QCOMPARE(inner->Widget()->parentWidget(), inner->Parent()->Widget());
     // A second form is not the main form.
     TTestForm* second = nullptr;
-    std::vector<TControlRow> rows(std::begin(kGoodRows), std::end(kGoodRows));
-    for (TControlRow& row : rows)
-      if (row.Parent == "Test") row.Parent = "Other";
+    std::vector<Row> rows(std::begin(kGoodRows), std::end(kGoodRows));
+    for (Row& row : rows)
+      std::visit([](auto& kind) { if (kind.Parent == "Test") kind.Parent = "Other"; }, row);
     const TFormLayout second_layout = MakeLayout(rows, "Other");
     g_layout = &second_layout;
     TTestForm* saved = g_form;
@@ -94,15 +105,15 @@ class LayerTest : public QObject {
   // Captions go to Qt with "&" doubled, so that Qt makes no shortcut; screen readers get the
   // caption as stored.
   void accessibleNamesKeepTheAmpersand() {
-    const TControlRow rows[] = {
-        {.Class = TControlClass::Button, .Name = "Button1", .Parent = "Test", .Left = 8, .Top = 8,
-         .Width = 73, .Height = 25, .Caption = "R&D"},
-        {.Class = TControlClass::GroupBox, .Name = "Group", .Parent = "Test", .Left = 8, .Top = 40,
-         .Width = 100, .Height = 50, .Caption = "A & B"},
-        {.Class = TControlClass::RadioButton, .Name = "Radio", .Parent = "Group", .Left = 8,
-         .Top = 16, .Width = 80, .Height = 17, .Caption = "C&&D"},
-        {.Class = TControlClass::Edit, .Name = "Edit", .Parent = "Test", .Left = 100, .Top = 8,
-         .Width = 40, .Height = 25, .AccessibleName = "x&y"},
+    const Row rows[] = {
+        TButtonRow<TTestForm>{.Field = &TTestForm::Button1, .Name = "Button1", .Parent = "Test",
+                              .Left = 8, .Top = 8, .Width = 73, .Height = 25, .Caption = "R&D"},
+        TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group, .Name = "Group", .Parent = "Test",
+                                .Left = 8, .Top = 40, .Width = 100, .Height = 50, .Caption = "A & B"},
+        TRadioButtonRow<TTestForm>{.Field = &TTestForm::Radio, .Name = "Radio", .Parent = "Group",
+                                   .Left = 8, .Top = 16, .Width = 80, .Height = 17, .Caption = "C&&D"},
+        TEditRow<TTestForm>{.Field = &TTestForm::Edit, .Name = "Edit", .Parent = "Test", .Left = 100,
+                            .Top = 8, .Width = 40, .Height = 25, .AccessibleName = "x&y"},
     };
     const TFormLayout layout = MakeLayout(rows);
     g_layout = &layout;
@@ -117,34 +128,33 @@ class LayerTest : public QObject {
     }
   }
 
+  // A setting of another kind, an unknown handler and a control without a field cannot be
+  // written: the rows are typed by kind and name their fields and handlers as members.
   void layoutFaults_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown handler") << 0 << "Button1: no handler Nowhere";
-    QTest::newRow("setting of another class") << 1 << "Button1: a stored setting does not apply to its class";
-    QTest::newRow("unknown parent") << 2 << "Button1: no windowed parent Nobody";
-    QTest::newRow("graphic control in a group") << 3 << "Label1: a graphic control lies on the form itself";
-    QTest::newRow("field without control") << 4 << "Button1: the layout has no such control";
-    QTest::newRow("duplicate name") << 5 << "A component named Button1 already exists";
-    QTest::newRow("accessible name of a shape") << 6 << "Shape1: a stored setting does not apply to its class";
+    QTest::newRow("unknown parent") << 0 << "Button1: no windowed parent Nobody";
+    QTest::newRow("graphic control in a group") << 1 << "Label1: a graphic control lies on the form itself";
+    QTest::newRow("duplicate name") << 2 << "A component named Button1 already exists";
   }
   void layoutFaults() {
     QFETCH(int, fault);
     QFETCH(QString, message);
-    std::vector<TControlRow> rows{kButtonRow};
+    TButtonRow<TTestForm> button = kButtonRow;
+    std::vector<Row> rows;
     switch (fault) {
-      case 0: rows[0].OnClick = "Nowhere"; break;
-      case 1: rows[0].Checked = true; break;
-      case 2: rows[0].Parent = "Nobody"; break;
-      case 3:
-        rows.push_back({.Class = TControlClass::GroupBox, .Name = "Group", .Parent = "Test"});
-        rows.push_back({.Class = TControlClass::Label, .Name = "Label1", .Parent = "Group"});
+      case 0:
+        button.Parent = "Nobody";
+        rows.push_back(button);
         break;
-      case 4: rows[0].Name = "Button9"; rows[0].OnClick = {}; break;
-      case 5: rows.push_back(kButtonRow); break;
-      case 6:
-        rows.push_back({.Class = TControlClass::Shape, .Name = "Shape1", .Parent = "Test",
-                        .AccessibleName = "wire"});
+      case 1:
+        rows.push_back(button);
+        rows.push_back(TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group, .Name = "Group", .Parent = "Test"});
+        rows.push_back(TLabelRow<TTestForm>{.Field = &TTestForm::Label1, .Name = "Label1", .Parent = "Group"});
+        break;
+      case 2:
+        rows.push_back(button);
+        rows.push_back(button);
         break;
     }
     const TFormLayout layout = MakeLayout(rows);
@@ -174,7 +184,7 @@ class LayerTest : public QObject {
   void dispatchHandsFailuresToTheApplication() {
     QFETCH(int, kind);
     QFETCH(QString, reported);
-    const TFormLayout layout = MakeLayout(std::span(&kButtonRow, 1));
+    const TFormLayout layout = MakeLayout(kButtonOnly);
     g_layout = &layout;
     Application->CreateForm(g_form);
     g_form->Show();

@@ -65,14 +65,11 @@ class PaintTest : public QObject {
   }
 
   void init() {
-    Application->CreateForm(Form1);
-    Form1->Show();
-    QVERIFY(QTest::qWaitForWindowActive(Form1->Widget()));
+    QVERIFY(ShowForm1());
   }
 
   void cleanup() {
-    delete Form1;
-    Form1 = nullptr;
+    DestroyForm1();
   }
 
   void probes_data() {

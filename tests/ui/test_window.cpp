@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include "Entry.h"
+#include "Halt.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,12 +36,6 @@ QString Caption(const TLabel* label) { return QString::fromStdString(label->Capt
 
 void FocusByKeyboard(TWinControl* control) { control->Widget()->setFocus(Qt::TabFocusReason); }
 
-void TypeEntries(const char* u, const char* r1, const char* r2) {
-  Form1->Edit1->SetText(u);
-  Form1->Edit2->SetText(r1);
-  Form1->Edit3->SetText(r2);
-}
-
 const QString kSeriesCurrent = QString::fromUtf8("1.33333333333333 А");
 const QString k3 = QString::fromUtf8("3 Ом");
 const QString k6 = QString::fromUtf8("6 Ом");
@@ -65,14 +60,11 @@ class WindowTest : public QObject {
         failures_.push_back("other");
       }
     };
-    Application->CreateForm(Form1);
-    Form1->Show();
-    QVERIFY(QTest::qWaitForWindowActive(Form1->Widget()));
+    QVERIFY(ShowForm1());
   }
 
   void cleanup() {
-    delete Form1;
-    Form1 = nullptr;
+    DestroyForm1();
     Application->OnException = nullptr;
   }
 
@@ -222,7 +214,7 @@ class WindowTest : public QObject {
     QFETCH(int, key);
     QFETCH(char, separator);
     SetDecimalSeparator(separator);
-    TypeEntries("12", "3", "6");
+    SetEntries("12", "3", "6");
     FocusByKeyboard(Control(from));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
                     key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -238,7 +230,7 @@ class WindowTest : public QObject {
   }
 
   void enterOnParallelChoice() {
-    TypeEntries("12", "3", "6");
+    SetEntries("12", "3", "6");
     FocusByKeyboard(Form1->RadioButton1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -251,7 +243,7 @@ class WindowTest : public QObject {
   }
 
   void switchOfConnectionMovesValues() {
-    TypeEntries("12", "3", "6");
+    SetEntries("12", "3", "6");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(Caption(Form1->Label5), k3);
     QTest::mouseClick(Form1->RadioButton2->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
@@ -283,7 +275,7 @@ class WindowTest : public QObject {
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    TypeEntries("12", "3", "6");
+    SetEntries("12", "3", "6");
     FocusByKeyboard(Control(from));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTest::qWait(20);
@@ -314,7 +306,7 @@ class WindowTest : public QObject {
   }
 
   void failureGoesToApplicationObject() {
-    TypeEntries("12", "3", "6");
+    SetEntries("12", "3", "6");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Form1->Edit2->SetText("x");
     FocusByKeyboard(Form1->Edit2);

@@ -1,0 +1,140 @@
+#include "FailureBox.h"
+
+#include <cstdio>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "Dispatch.h"
+
+namespace {
+
+// A box that centres itself on a screen once it knows its size: QMessageBox settles its size
+// only while it is being shown, and the window is placed on the screen after that.
+class FailureBox : public QMessageBox {
+ public:
+  FailureBox(const QString& caption, const QString& text, QWidget* owner,
+             QScreen* centre_on)
+      : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, owner) {
+    // A failure's message is shown as it is: "<b>" typed into an entry stays "<b>".
+    setTextFormat(Qt::PlainText);
+    setWindowModality(Qt::ApplicationModal);
+    Show(caption, text, centre_on);
+  }
+
+  // Sets what the box says, for its next exec().
+  void Show(const QString& caption, const QString& text, QScreen* centre_on) {
+    setWindowTitle(caption);
+    message_ = text;
+    const QString shown = ShownText(text);
+    setText(shown);
+    // A message too long to lay out at once (an entry of a million characters, say) shows its
+    // beginning and its end; a screen reader reads it whole, and Ctrl+C copies it whole.
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      label->setAccessibleName(shown.size() != text.size() ? text : QString());
+    centre_on_ = centre_on;
+  }
+
+  // Gives back the native window; the next show makes a new one.
+  void ReleaseWindow() { destroy(true, true); }
+
+  // Messages up to this many characters are shown whole in the box.
+  static constexpr qsizetype kWholeMessageLimit = 1000;
+
+  static QString ShownText(const QString& text) {
+    if (text.size() <= kWholeMessageLimit) return text;
+    constexpr qsizetype kHead = 300, kTail = 200;
+    qsizetype head = kHead, tail = text.size() - kTail;
+    // Never split a character made of two UTF-16 units.
+    if (text.at(head - 1).isHighSurrogate()) --head;
+    if (text.at(tail).isLowSurrogate()) ++tail;
+    return text.left(head) + QChar(0x2026) + text.mid(tail);
+  }
+
+ protected:
+  // Ctrl+C copies the box as the desktops the layouts come from do: caption, the whole
+  // message and the button, between lines of dashes. (Qt's box does so only on Windows.)
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event != QKeySequence::Copy) {
+      QMessageBox::keyPressEvent(event);
+      return;
+    }
+    Dispatch([this] {
+      const QString rule = QStringLiteral("---------------------------\n");
+      QString buttons;
+      for (QAbstractButton* button : this->buttons())
+        buttons += QString(button->text()).remove(QLatin1Char('&')) + QStringLiteral("   ");
+      QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + message_ +
+                                            QLatin1Char('\n') + rule + buttons + QLatin1Char('\n') + rule);
+    });
+    event->accept();
+  }
+
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (centre_on_ != nullptr && !event->spontaneous()) {
+      const QRect monitor = centre_on_->geometry();
+      const QPoint centre(monitor.left() + monitor.width() / 2, monitor.top() + monitor.height() / 2);
+      // move() places the frame; its size is the window's own until the window manager has
+      // framed it.
+      const QSize outer = frameGeometry().size();
+      move(centre - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+  }
+
+ private:
+  QPointer<QScreen> centre_on_;
+  QString message_;
+};
+
+}  // namespace
+
+void RunFailureBox(const QString& caption, const QString& text, bool owned, QWidget* main_window) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  QPointer<QWidget> active = QApplication::activeWindow();
+  // The box of the previous failure, hidden, may still count as active until the window system
+  // has moved the activation back to its owner: the owner is meant.
+  if (active != nullptr && !active->isVisible() && dynamic_cast<FailureBox*>(active.data()) != nullptr)
+    active = active->parentWidget() != nullptr ? active->parentWidget()->window() : nullptr;
+  QWidget* owner = nullptr;
+  QScreen* screen = nullptr;
+  if (owned) {
+    owner = active;
+    if (owner == nullptr && main_window != nullptr && main_window->isVisible()) owner = main_window;
+    screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  }
+  try {
+    // The error box of the main window is made once and shown again for every failure: each
+    // new box would add its own entries to the style's pixmap cache (its palette is new),
+    // about 2 kB a box under X11 until the cache is full. Its native window, though, is made
+    // anew each time (ReleaseWindow): Qt 6.4 keeps about 90 bytes for every activation of a
+    // window for as long as the window lives.
+    static QPointer<FailureBox> kept;
+    const bool nested = kept != nullptr && kept->isVisible();  // a failure while the box is up
+    if (owned && owner != nullptr && !nested) {
+      if (kept != nullptr && kept->parentWidget() == owner) {
+        kept->Show(caption, text, screen);
+      } else {
+        delete kept.data();
+        kept = new FailureBox(caption, text, owner, screen);
+      }
+      kept->exec();
+      if (kept != nullptr) kept->ReleaseWindow();  // null when its owner went away meanwhile
+    } else {
+      const QPointer<FailureBox> box = new FailureBox(caption, text, owner, screen);
+      box->exec();
+      delete box.data();  // null when its owner went away meanwhile
+    }
+  } catch (...) {
+    std::fputs("vuzurivov: the failure box could not be shown\n", stderr);
+  }
+  if (active != nullptr && active->isVisible()) active->activateWindow();
+}
+

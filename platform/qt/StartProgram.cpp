@@ -1,0 +1,34 @@
+#include "StartProgram.h"
+
+#include <cstdio>
+
+#include "Application.h"
+#include "DisplayDepth.h"
+#include "Halt.h"
+#include "LastResortReport.h"
+#include "Shell.h"
+#include "SysUtils.h"
+
+void StartProgram(int& argc, char** argv, const std::function<void()>& program_block) {
+  const int start_request = TakeStartRequest(argc, argv);
+  switch (TerminalRequestOf(argc, argv)) {
+    case TerminalRequest::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      Halt(0);
+    case TerminalRequest::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      Halt(0);
+    case TerminalRequest::None:
+      break;
+  }
+  ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
+  try {
+    new TApplication(argc, argv, start_request);  // reached through Application; the halt destroys it
+    if (!DisplayCanBePainted()) Halt(1);
+    program_block();
+  } catch (...) {
+    ShowLastResortReport(std::current_exception());
+    Halt(1);
+  }
+  Halt(0);
+}
