@@ -2,6 +2,7 @@
 
 #include "Extended.h"
 #include "FloatText.h"
+#include "NumberSettings.h"
 #include "SysUtils.h"
 
 namespace {

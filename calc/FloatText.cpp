@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "NumberSettings.h"
 #include "SysUtils.h"
 #include "Wide.h"
 

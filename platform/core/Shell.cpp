@@ -219,19 +219,6 @@ StartWindowState StartWindowStateOf(int show_command) {
   }
 }
 
-LocaleEnvironment LocaleEnvironment::FromProcess() {
-  return {EnvironmentValue("LC_ALL"), EnvironmentValue("LC_NUMERIC"), EnvironmentValue("LANG")};
-}
-
-std::string NumericLocaleName(const LocaleEnvironment& environment,
-                              std::string_view desktop_setting) {
-  if (!environment.lc_all.empty()) return environment.lc_all;
-  if (!desktop_setting.empty()) return std::string(desktop_setting);
-  if (!environment.lc_numeric.empty()) return environment.lc_numeric;
-  if (!environment.lang.empty()) return environment.lang;
-  return "C";
-}
-
 Desktop DesktopOf(std::string_view xdg_current_desktop) {
   while (!xdg_current_desktop.empty()) {
     const auto colon = xdg_current_desktop.find(':');

@@ -1,6 +1,5 @@
 // The toolkit-free parts of the application shell: failure texts, the start request, the
-// terminal's --help and --version, and the choice of the locale whose number format the
-// program follows.
+// terminal's --help and --version, and where the desktop keeps its regional format.
 //
 // Everything here is plain C++ so that it can be tested without a display; the Qt side
 // (title, icon, window states, desktop watchers) is in platform/shell.
@@ -11,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "NumberSettings.h"
 
 // ---------------------------------------------------------------------------------------------
 // Failure texts.
@@ -114,28 +115,13 @@ enum class StartWindowState { Normal, Maximized, MinimizedWithoutActivation };
 StartWindowState StartWindowStateOf(int show_command);
 
 // ---------------------------------------------------------------------------------------------
-// The locale whose number format the program follows.
+// Where the desktop keeps its regional format.
 //
 // The session exports LC_NUMERIC / LANG once, at login, from the desktop's regional format;
 // the desktop keeps the current choice in its own store (GNOME: GSettings, KDE: a config
 // file). The program follows that store, so it shows the regional format the user has chosen
-// now, whether it started before or after the change. LC_ALL is never set by a desktop
-// session: it is an explicit override for one program (LC_ALL=C vuzurivov) and wins over
-// everything.
-
-struct LocaleEnvironment {
-  std::string lc_all;
-  std::string lc_numeric;
-  std::string lang;
-
-  // The values of LC_ALL, LC_NUMERIC and LANG in this process's environment.
-  static LocaleEnvironment FromProcess();
-};
-
-// The locale name that decides the number format: a non-empty LC_ALL; else a non-empty
-// desktop setting; else a non-empty LC_NUMERIC; else LANG; else "C".
-std::string NumericLocaleName(const LocaleEnvironment& environment,
-                              std::string_view desktop_setting);
+// now, whether it started before or after the change. What the setting then gives is decided
+// in NumberSettings.h.
 
 // The desktops whose regional format the program follows; on any other the environment
 // alone decides, as it does for every other program of such a session.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "NumberSettings.h"
 #include "SysUtils.h"
 
 namespace {

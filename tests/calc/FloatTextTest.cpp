@@ -18,6 +18,7 @@
 #include <locale.h>
 
 #include "Extended.h"
+#include "NumberSettings.h"
 #include "SysUtils.h"
 
 namespace {
