@@ -66,7 +66,7 @@ class LocaleSeparatorTest : public testing::TestWithParam<LocaleCase> {};
 TEST_P(LocaleSeparatorTest, ReadsTheLocaleDecimalPoint) {
   const LocaleCase& c = GetParam();
   if (!HasLocale(c.name))
-    GTEST_SKIP() << "locale " << c.name << " is not generated here (scripts/setup generates it)";
+    GTEST_SKIP() << "locale " << c.name << " is not generated here (scripts/setup --test generates it)";
   EXPECT_EQ(DecimalSeparatorOfLocale(c.name), c.separator);
 }
 
@@ -126,7 +126,7 @@ class SeparatorRuleTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(SeparatorRuleTest, OneRuleOneFallback) {
   for (const char* name : {kComma, kPoint})
-    if (!HasLocale(name)) GTEST_SKIP() << "locale " << name << " is not generated (scripts/setup)";
+    if (!HasLocale(name)) GTEST_SKIP() << "locale " << name << " is not generated (scripts/setup --test)";
   if (HasLocale(kMissing)) GTEST_SKIP() << kMissing << " is generated here: not a missing locale";
   const RuleCase& c = GetParam();
   const std::string global_before = std::setlocale(LC_ALL, nullptr);
