@@ -359,9 +359,14 @@ TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
     TextToFloat(text, '.');
     EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), 0);
 
+    // Raising the overflow flag may raise others with it (on arm64 and s390x the C library
+    // does it by an overflowing operation, which is inexact too): whatever the caller's flags
+    // are, the conversion leaves them so.
     feraiseexcept(FE_OVERFLOW);
+    const int raised = fetestexcept(FE_ALL_EXCEPT);
+    ASSERT_NE(raised & FE_OVERFLOW, 0);
     TextToFloat(text, '.');
-    EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), FE_OVERFLOW);
+    EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), raised);
   }
   // Another rounding mode of the caller does not reach the conversion, and comes back as it was.
   ASSERT_EQ(fesetround(FE_UPWARD), 0);
@@ -370,12 +375,12 @@ TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
   ASSERT_EQ(fesetround(FE_TONEAREST), 0);
 
   // Unmasked traps: on x86, s390x and ppc64el the unit can trap, so enabling them must work and
-  // the conversions must still not trap; ARM units mostly cannot (feenableexcept fails, as it
-  // does under qemu), and then only the results are checked.
+  // the conversions must still not trap; ARM units mostly cannot and RISC-V units never can
+  // (feenableexcept fails, as it does under qemu), and then only the results are checked.
   constexpr int kTraps = FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO;
   feclearexcept(FE_ALL_EXCEPT);
   const int enabled_before = feenableexcept(kTraps);
-#if defined(__arm__) || defined(__aarch64__)
+#if defined(__arm__) || defined(__aarch64__) || defined(__riscv)
   const bool traps = enabled_before != -1;
 #else
   ASSERT_NE(enabled_before, -1);
