@@ -15,8 +15,9 @@
 //
 // A locale that is not installed gives "." because the C library gives every program of the
 // session "." for it: it refuses to apply a missing locale and leaves the program in "C" (the
-// shell warns "cannot change locale"; printf, the terminal's tools and GTK programs show "."),
-// and so does this program's own C library once the toolkit has called setlocale. The toolkit's
+// shell warns "cannot change locale"; printf and every program that formats numbers through
+// the C library show "."), and so does this program's own C library once the toolkit has called
+// setlocale. The toolkit's
 // locale data (QLocale) would answer "," for a missing nl_NL.UTF-8; that is not used, so that
 // the program agrees with the locale the C library actually applies.
 //
