@@ -17,9 +17,8 @@
 // session "." for it: it refuses to apply a missing locale and leaves the program in "C" (the
 // shell warns "cannot change locale"; printf and every program that formats numbers through
 // the C library show "."), and so does this program's own C library once the toolkit has called
-// setlocale. The toolkit's
-// locale data (QLocale) would answer "," for a missing nl_NL.UTF-8; that is not used, so that
-// the program agrees with the locale the C library actually applies.
+// setlocale. The toolkit's locale data (QLocale) would answer "," for a missing nl_NL.UTF-8;
+// that is not used, so that the program agrees with the locale the C library actually applies.
 //
 // Worked lines, with de_DE.UTF-8 installed and nl_NL.UTF-8 not:
 //   LC_ALL=de_DE.UTF-8                        -> ","  (an installed locale)
