@@ -2,7 +2,6 @@
 
 #include "Extended.h"
 #include "FloatText.h"
-#include "SysUtils.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
 
   // Zero inputs (negative zero included) are refused with a message and nothing else.
   if ((r1 == 0 && r2 == 0) || u == 0) {
-    result.writes.push_back({CaptionLabel::Label2, std::string(kNeedValueMessage)});
+    result.writes.push_back({Output::Current, std::string(kNeedValueMessage)});
     return result;
   }
 
@@ -81,41 +80,22 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
 
   // Two separate tests: with both flags both write, with neither none does.
   if (series) {
-    result.writes.push_back({CaptionLabel::Label5, Ohms(r1, separator)});
-    result.writes.push_back({CaptionLabel::Label6, Ohms(r2, separator)});
-    result.writes.push_back({CaptionLabel::Label3, std::string(kBlankBox)});
-    result.writes.push_back({CaptionLabel::Label4, std::string(kBlankBox)});
+    result.writes.push_back({Output::SeriesR1, Ohms(r1, separator)});
+    result.writes.push_back({Output::SeriesR2, Ohms(r2, separator)});
+    result.writes.push_back({Output::ParallelR1, std::string(kBlankBox)});
+    result.writes.push_back({Output::ParallelR2, std::string(kBlankBox)});
   }
   if (parallel) {
-    result.writes.push_back({CaptionLabel::Label3, Ohms(r1, separator)});
-    result.writes.push_back({CaptionLabel::Label4, Ohms(r2, separator)});
-    result.writes.push_back({CaptionLabel::Label5, std::string(kBlankBox)});
-    result.writes.push_back({CaptionLabel::Label6, std::string(kBlankBox)});
+    result.writes.push_back({Output::ParallelR1, Ohms(r1, separator)});
+    result.writes.push_back({Output::ParallelR2, Ohms(r2, separator)});
+    result.writes.push_back({Output::SeriesR1, std::string(kBlankBox)});
+    result.writes.push_back({Output::SeriesR2, std::string(kBlankBox)});
   }
 
   double i = 0;
   if (auto failure = Divide(Extended::FromDouble(u), Extended::FromDouble(r), i)) return fail(std::move(*failure));
   std::string current = FloatToText(i, separator);
   current += kAmpereSuffix;
-  result.writes.push_back({CaptionLabel::Label2, std::move(current)});
+  result.writes.push_back({Output::Current, std::move(current)});
   return result;
-}
-
-CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_text,
-                                   std::string_view r2_text, bool series, bool parallel) {
-  return CalculateCurrent(u_text, r1_text, r2_text, series, parallel, DecimalSeparator());
-}
-
-void RaiseFailure(const Failure& failure) {
-  switch (failure.cls) {
-    case FailureClass::EConvertError:
-      Raise(EConvertError(failure.message));
-    case FailureClass::EZeroDivide:
-      Raise(EZeroDivide(failure.message));
-    case FailureClass::EInvalidOp:
-      Raise(EInvalidOp(failure.message));
-    case FailureClass::EOverflow:
-      Raise(EOverflow(failure.message));
-  }
-  Raise(Exception(failure.message));  // not reached: every class is handled above
 }

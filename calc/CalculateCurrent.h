@@ -1,15 +1,17 @@
 // The current through two resistors, in series or in parallel.
 //
-// Three entry texts (U, R1, R2) and the two connection flags in; out, the ordered list of
-// caption writes the command makes and, when it fails, the failure that follows them.
+// Three entry texts (U, R1, R2), the two connection flags and the decimal separator in; out,
+// the ordered list of texts the calculation shows (the current on the ammeter, R1 and R2 in the
+// resistor boxes of the chosen circuit) and, when it fails, the failure that follows them.
+// Standard C++ alone: the window maps the outputs to its labels and raises the failure.
 //
-//   U "12", R1 "3", R2 "6", series:
-//     Label5 "3 Ом", Label6 "6 Ом", Label3 " ", Label4 " ", Label2 "1.33333333333333 А"
+//   U "12", R1 "3", R2 "6", series, separator '.':
+//     SeriesR1 "3 Ом", SeriesR2 "6 Ом", ParallelR1 " ", ParallelR2 " ", Current "1.33333333333333 А"
 //   U "1", R1 "3", R2 "6", parallel:
-//     Label3 "3 Ом", Label4 "6 Ом", Label5 " ", Label6 " ", Label2 "0.5 А"
-//   U "0": Label2 "нужно ввести величину", nothing else
+//     ParallelR1 "3 Ом", ParallelR2 "6 Ом", SeriesR1 " ", SeriesR2 " ", Current "0.5 А"
+//   U "0": Current "нужно ввести величину", nothing else
 //   R1 "5", R2 "-5", series: the four boxes, then EZeroDivide
-//   R1 "x": no writes, then EConvertError "'x' is not a valid floating point value"
+//   R1 "x": nothing shown, then EConvertError "'x' is not a valid floating point value"
 #pragma once
 
 #include <optional>
@@ -17,15 +19,16 @@
 #include <string_view>
 #include <vector>
 
-// The five labels the calculation writes.
-enum class CaptionLabel { Label2, Label3, Label4, Label5, Label6 };
+// What the calculation shows: the current, and R1 and R2 in the boxes of either circuit.
+enum class Output { Current, ParallelR1, ParallelR2, SeriesR1, SeriesR2 };
 
-struct CaptionWrite {
-  CaptionLabel label;
+struct OutputWrite {
+  Output output;
   std::string text;
-  bool operator==(const CaptionWrite&) const = default;
+  bool operator==(const OutputWrite&) const = default;
 };
 
+// The failures, by the names of the exception classes the window raises for them.
 enum class FailureClass { EConvertError, EZeroDivide, EInvalidOp, EOverflow };
 
 struct Failure {
@@ -35,11 +38,11 @@ struct Failure {
 };
 
 struct CalculationResult {
-  std::vector<CaptionWrite> writes;  // in the order they are made
-  std::optional<Failure> failure;    // follows the writes
+  std::vector<OutputWrite> writes;  // in the order they are made
+  std::optional<Failure> failure;   // follows the writes
 };
 
-// The texts of the window.
+// The fixed texts it shows.
 inline constexpr std::string_view kNeedValueMessage = "нужно ввести величину";
 inline constexpr std::string_view kOhmSuffix = " Ом";
 inline constexpr std::string_view kAmpereSuffix = " А";
@@ -49,10 +52,3 @@ inline constexpr std::string_view kBlankBox = " ";
 CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_text,
                                    std::string_view r2_text, bool series, bool parallel,
                                    char separator);
-
-// As above with the process-wide decimal separator.
-CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_text,
-                                   std::string_view r2_text, bool series, bool parallel);
-
-// Throws `failure` as an exception of its own class (EConvertError, EZeroDivide, ...).
-[[noreturn]] void RaiseFailure(const Failure& failure);

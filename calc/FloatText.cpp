@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "SysUtils.h"
 #include "Wide.h"
 
 // Text to number is done in integers only: a short digit string exactly, any other first by a
@@ -697,12 +696,6 @@ std::string NotAFloatMessage(std::string_view text) {
   return message;
 }
 
-Extended StrToFloat(std::string_view text) {
-  const TextToFloatResult result = TextToFloat(text, DecimalSeparator());
-  if (result.status != TextToFloatStatus::kOk) Raise(EConvertError(NotAFloatMessage(text)));
-  return result.value;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Number to text.
 
@@ -772,5 +765,3 @@ std::string FloatToText(double value, char separator) {
   }
   return text;
 }
-
-std::string FloatToStr(double value) { return FloatToText(value, DecimalSeparator()); }

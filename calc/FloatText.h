@@ -53,13 +53,6 @@ TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept;
 // "'<text>' is not a valid floating point value", the text exactly as given.
 std::string NotAFloatMessage(std::string_view text);
 
-// As TextToFloat with the process-wide separator; throws EConvertError
-// "'<text>' is not a valid floating point value" when the text is not a number.
-Extended StrToFloat(std::string_view text);
-
 // The general format with 15 significant digits of `value` (a double, widened exactly), with
 // the decimal separator `separator`. Never fails.
 std::string FloatToText(double value, char separator);
-
-// As FloatToText with the process-wide separator.
-std::string FloatToStr(double value);

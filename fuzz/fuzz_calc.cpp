@@ -26,6 +26,7 @@
 #include "Extended.h"
 #include "FloatText.h"
 #include "FuzzEntries.h"
+#include "CalculationFailure.h"
 #include "SysUtils.h"
 #if defined(__x86_64__)
 #include "X87Value.h"
@@ -216,7 +217,7 @@ void CheckCalculation(std::string_view u, std::string_view r1, std::string_view 
     }
     return;
   }
-  CHECK(n >= 1 && result.writes.back().label == CaptionLabel::Label2, u);
+  CHECK(n >= 1 && result.writes.back().output == Output::Current, u);
   const std::string& last = result.writes.back().text;
   if (n == 1 && last == kNeedValueMessage) return;
   CHECK(last.size() > kAmpereSuffix.size() &&

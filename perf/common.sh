@@ -5,11 +5,11 @@
 #                            numbers from $PERF_XVFB_FIRST to $PERF_XVFB_LAST (90, 250)
 cd "$(dirname "$0")/.."
 build=${PERF_BUILD_DIR:-build-perf}
-scripts/setup >/dev/null
+scripts/setup --test >/dev/null
 
 perf_build() {
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUZ_TESTS=ON >/dev/null
   fi
   cmake --build "$build" --target "$@" >/dev/null
 }

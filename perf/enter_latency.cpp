@@ -28,6 +28,7 @@
 #include "Application.h"
 #include "Halt.h"
 #include "CalculateCurrent.h"
+#include "NumberSettings.h"
 #include "Unit1.h"
 
 namespace {
@@ -46,13 +47,13 @@ class PaintWatch : public QObject {
   }
 };
 
-TLabel* CaptionLabelOf(CaptionLabel label) {
-  switch (label) {
-    case CaptionLabel::Label2: return Form1->Label2;
-    case CaptionLabel::Label3: return Form1->Label3;
-    case CaptionLabel::Label4: return Form1->Label4;
-    case CaptionLabel::Label5: return Form1->Label5;
-    case CaptionLabel::Label6: return Form1->Label6;
+TLabel* CaptionLabelOf(Output output) {
+  switch (output) {
+    case Output::Current: return Form1->Label2;
+    case Output::ParallelR1: return Form1->Label3;
+    case Output::ParallelR2: return Form1->Label4;
+    case Output::SeriesR1: return Form1->Label5;
+    case Output::SeriesR2: return Form1->Label6;
   }
   return nullptr;
 }
@@ -113,11 +114,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     const CalculationResult expected =
-        CalculateCurrent(u, "3", "6", series, !series);
-    for (const CaptionWrite& write : expected.writes) {
-      if (CaptionLabelOf(write.label)->Caption() != write.text) {
+        CalculateCurrent(u, "3", "6", series, !series, DecimalSeparator());
+    for (const OutputWrite& write : expected.writes) {
+      if (CaptionLabelOf(write.output)->Caption() != write.text) {
         std::fprintf(stderr, "round %d: a caption is \"%s\", the calculation gives \"%s\"\n",
-                     round, CaptionLabelOf(write.label)->Caption().c_str(), write.text.c_str());
+                     round, CaptionLabelOf(write.output)->Caption().c_str(), write.text.c_str());
         return 1;
       }
     }

@@ -39,6 +39,7 @@
 #include "Application.h"
 #include "Halt.h"
 #include "CalculateCurrent.h"
+#include "NumberSettings.h"
 #include "Shell.h"
 #include "Unit1.h"
 
@@ -189,9 +190,9 @@ class Session {
     const std::string u = Form1->Edit1->Text(), r1 = Form1->Edit2->Text(),
                       r2 = Form1->Edit3->Text();
     const bool series = Form1->RadioButton1->Checked(), parallel = Form1->RadioButton2->Checked();
-    const CalculationResult expected = CalculateCurrent(u, r1, r2, series, parallel);
-    for (const CaptionWrite& write : expected.writes)
-      captions_[static_cast<int>(write.label)] = write.text;
+    const CalculationResult expected = CalculateCurrent(u, r1, r2, series, parallel, DecimalSeparator());
+    for (const OutputWrite& write : expected.writes)
+      captions_[static_cast<int>(write.output)] = write.text;
 
     const Clock::time_point start = Clock::now();
     dismisser_.Arm(start);

@@ -24,6 +24,7 @@
 
 #include "Application.h"
 #include "CalculateCurrent.h"
+#include "NumberSettings.h"
 #include "FuzzEntries.h"
 #include "Unit1.h"
 
@@ -86,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the command must do with the texts the entries hold (invalid UTF-8 is replaced).
   const CalculationResult expected =
       CalculateCurrent(Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->Edit3->Text(),
-                       Form1->RadioButton1->Checked(), Form1->RadioButton2->Checked());
-  for (const CaptionWrite& write : expected.writes) captions[static_cast<int>(write.label)] = write.text;
+                       Form1->RadioButton1->Checked(), Form1->RadioButton2->Checked(),
+                       DecimalSeparator());
+  for (const OutputWrite& write : expected.writes) captions[static_cast<int>(write.output)] = write.text;
 
   reported = nullptr;
   Form1->Button1->PushButton()->click();

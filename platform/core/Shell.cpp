@@ -141,47 +141,6 @@ std::string ProgramFilePath() {
   return error ? std::string() : path.string();
 }
 
-int ParseShowCommand(std::string_view value) {
-  int number = 0;
-  const char* end = value.data() + value.size();
-  const auto [ptr, ec] = std::from_chars(value.data(), end, number);
-  if (value.empty() || ec != std::errc() || ptr != end || number < 0 || number > 11) {
-    return kShowDefault;
-  }
-  return number;
-}
-
-int TakeStartRequest(int& argc, char** argv) {
-  static constexpr std::string_view kNames[] = {"--show-command", "-show-command"};
-  int show_command = kShowDefault;
-  int kept = argc > 0 ? 1 : 0;  // argv[0] is the program, never an option
-  for (int i = kept; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    bool taken = false;
-    for (const std::string_view name : kNames) {
-      if (argument == name) {
-        // The value is the next argument, unless there is none or it is the next option
-        // (it begins with "-"): then the value is missing.
-        const bool has_value = i + 1 < argc && argv[i + 1][0] != '-';
-        show_command = has_value ? ParseShowCommand(argv[i + 1]) : kShowDefault;
-        if (has_value) ++i;
-        taken = true;
-      } else if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-                 argument[name.size()] == '=') {
-        show_command = ParseShowCommand(argument.substr(name.size() + 1));
-        taken = true;
-      }
-      if (taken) break;
-    }
-    if (!taken) argv[kept++] = argv[i];
-  }
-  if (argc > 0) {
-    argc = kept;
-    argv[argc] = nullptr;
-  }
-  return show_command;
-}
-
 TerminalRequest TerminalRequestOf(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -207,30 +166,6 @@ std::string UsageText() {
 }
 
 std::string VersionText() { return "vuzurivov " VUZ_VERSION "\n"; }
-
-StartWindowState StartWindowStateOf(int show_command) {
-  switch (show_command) {
-    case kShowMaximized:
-      return StartWindowState::Maximized;
-    case kShowMinNoActive:
-      return StartWindowState::MinimizedWithoutActivation;
-    default:
-      return StartWindowState::Normal;
-  }
-}
-
-LocaleEnvironment LocaleEnvironment::FromProcess() {
-  return {EnvironmentValue("LC_ALL"), EnvironmentValue("LC_NUMERIC"), EnvironmentValue("LANG")};
-}
-
-std::string NumericLocaleName(const LocaleEnvironment& environment,
-                              std::string_view desktop_setting) {
-  if (!environment.lc_all.empty()) return environment.lc_all;
-  if (!desktop_setting.empty()) return std::string(desktop_setting);
-  if (!environment.lc_numeric.empty()) return environment.lc_numeric;
-  if (!environment.lang.empty()) return environment.lang;
-  return "C";
-}
 
 Desktop DesktopOf(std::string_view xdg_current_desktop) {
   while (!xdg_current_desktop.empty()) {

@@ -1,6 +1,5 @@
-// The toolkit-free parts of the application shell: failure texts, the start request, the
-// terminal's --help and --version, and the choice of the locale whose number format the
-// program follows.
+// The toolkit-free parts of the application shell: failure texts, the program file, the
+// terminal's --help and --version, and where the desktop keeps its regional format.
 //
 // Everything here is plain C++ so that it can be tested without a display; the Qt side
 // (title, icon, window states, desktop watchers) is in platform/shell.
@@ -11,6 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "NumberSettings.h"
+#include "StartRequest.h"
 
 // ---------------------------------------------------------------------------------------------
 // Failure texts.
@@ -66,32 +68,6 @@ std::string LastResortReportOf(const std::exception_ptr& failure);
 std::string ProgramFilePath();
 
 // ---------------------------------------------------------------------------------------------
-// The start request.
-//
-// The launcher tells the program how to show its window with one option, taken out of the
-// command line before the toolkit sees it, in any of the spellings the toolkit accepts for
-// its own options:
-//   --show-command=N   --show-command N   -show-command=N   -show-command N
-// N is a show command: 3 opens the window maximised, 7 minimised without taking the focus;
-// every other value, a missing or malformed one (not a plain decimal integer), or one
-// outside 0..11, leaves the start request at 10 (the default: a normal window). A separate
-// value is the next argument unless that begins with "-" (the next option, which is kept).
-// When the option is given more than once the last one counts.
-
-inline constexpr int kShowDefault = 10;
-inline constexpr int kShowMaximized = 3;
-inline constexpr int kShowMinNoActive = 7;
-
-// Reads the start request out of argv and removes every occurrence of the option (with its
-// separate value, if any) from argc/argv, keeping the other arguments in order and
-// argv[argc] null. Returns the show command, kShowDefault when the option is absent.
-int TakeStartRequest(int& argc, char** argv);
-
-// The show command that the text `value` names: the number when it is a plain decimal
-// integer in 0..11, else kShowDefault.
-int ParseShowCommand(std::string_view value);
-
-// ---------------------------------------------------------------------------------------------
 // The terminal's conventions.
 //
 // `--help` (or `-h`) and `--version` are answered on standard output before anything of the
@@ -108,34 +84,14 @@ std::string UsageText();
 // What --version prints: "vuzurivov " and the version, one line.
 std::string VersionText();
 
-enum class StartWindowState { Normal, Maximized, MinimizedWithoutActivation };
-
-// What a show command does to the main window.
-StartWindowState StartWindowStateOf(int show_command);
-
 // ---------------------------------------------------------------------------------------------
-// The locale whose number format the program follows.
+// Where the desktop keeps its regional format.
 //
 // The session exports LC_NUMERIC / LANG once, at login, from the desktop's regional format;
 // the desktop keeps the current choice in its own store (GNOME: GSettings, KDE: a config
 // file). The program follows that store, so it shows the regional format the user has chosen
-// now, whether it started before or after the change. LC_ALL is never set by a desktop
-// session: it is an explicit override for one program (LC_ALL=C vuzurivov) and wins over
-// everything.
-
-struct LocaleEnvironment {
-  std::string lc_all;
-  std::string lc_numeric;
-  std::string lang;
-
-  // The values of LC_ALL, LC_NUMERIC and LANG in this process's environment.
-  static LocaleEnvironment FromProcess();
-};
-
-// The locale name that decides the number format: a non-empty LC_ALL; else a non-empty
-// desktop setting; else a non-empty LC_NUMERIC; else LANG; else "C".
-std::string NumericLocaleName(const LocaleEnvironment& environment,
-                              std::string_view desktop_setting);
+// now, whether it started before or after the change. What the setting then gives is decided
+// in NumberSettings.h.
 
 // The desktops whose regional format the program follows; on any other the environment
 // alone decides, as it does for every other program of such a session.

@@ -1,7 +1,7 @@
-// Failure classes and process-wide number settings of the platform layer.
+// The failure classes of the platform layer.
 //
-// This part of the platform layer uses no toolkit: the calculation, the window and the
-// application object all build on it.
+// This part of the platform layer uses no toolkit: the window and the application object
+// build on it.
 //
 // Failure classes (every one derives from std::runtime_error through Exception):
 //
@@ -19,7 +19,6 @@
 // raised it, so that the last-resort report can name the module and the offset.
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,25 +67,3 @@ template <class E>
   failure.SetRaiseAddress(__builtin_extract_return_addr(__builtin_return_address(0)));
   throw failure;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Number settings.
-//
-// One decimal separator for the whole process, used by both number conversions. It is read
-// from the user's locale at start-up (ReadLocaleSettings) and again whenever the desktop's
-// regional format changes (SetDecimalSeparator with the separator derived from the new
-// locale). Reading it never changes the C library's global locale.
-
-// The current decimal separator; "." until ReadLocaleSettings or SetDecimalSeparator runs.
-char DecimalSeparator();
-void SetDecimalSeparator(char separator);
-
-// The decimal separator of the locale `name` (as in LC_NUMERIC=name) by the C library's data:
-// the locale's decimal point when it is exactly one byte, else '.'. Empty when the C library
-// does not have that locale. The empty name means the locale that the environment selects
-// (LC_ALL, then LC_NUMERIC, then LANG).
-std::optional<char> DecimalSeparatorOfLocale(const std::string& name);
-
-// Start-up reading: the separator of the locale the environment selects, or '.' when the C
-// library does not have it. Returns the separator it set.
-char ReadLocaleSettings();

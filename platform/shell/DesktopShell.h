@@ -70,11 +70,6 @@ void ApplyStartRequest(QWidget& window, int show_command);
 // ---------------------------------------------------------------------------------------------
 // The decimal separator.
 
-// The decimal separator of the locale `name`: by the C library's data where that locale is
-// generated on this machine, otherwise by Qt's locale data (its decimal point when that is
-// one byte in UTF-8, else "."). "C", "POSIX" and unknown names give ".".
-char DecimalSeparatorOfLocaleName(const std::string& name);
-
 // The session's desktop: DesktopOf(XDG_CURRENT_DESKTOP).
 Desktop SessionDesktop();
 
@@ -83,8 +78,8 @@ Desktop SessionDesktop();
 // the session's desktop (SessionDesktop()); empty on any other desktop and when it sets none.
 std::string DesktopNumberLocaleSetting();
 
-// Derives the decimal separator from the locale the user chose (NumericLocaleName over the
-// environment and the desktop's setting) and sets it (SetDecimalSeparator). Returns it.
+// Fetches the desktop's setting (unless LC_ALL fixes the locale), derives the decimal separator
+// from it by the one rule (DecimalSeparatorFor in NumberSettings.h) and sets it. Returns it.
 // Needs no QApplication: it may run before anything else of the toolkit.
 char ReadDesktopNumberSettings();
 

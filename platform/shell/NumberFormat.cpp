@@ -1,4 +1,4 @@
-// The decimal separator that follows the desktop's regional format.
+// The desktop's regional format fetched and followed; what it gives is NumberSettings.h's rule.
 //
 // GIO is loaded only where it is needed, on a desktop that keeps GNOME's regional format: it
 // brings seven libraries and two threads, which every other start-up would pay for nothing.
@@ -7,8 +7,6 @@
 #include <gio/gio.h>
 
 #include <QAbstractEventDispatcher>
-#include <QByteArray>
-#include <QLocale>
 #include <QSocketNotifier>
 
 #include <dlfcn.h>
@@ -23,7 +21,7 @@
 
 #include "DesktopShell.h"
 #include "Shell.h"
-#include "SysUtils.h"
+#include "NumberSettings.h"
 
 namespace {
 
@@ -126,30 +124,18 @@ std::string KdeSetting(const std::string& path) {
 }
 
 char SetSeparatorFor(const std::string& desktop_setting) {
-  const char separator =
-      DecimalSeparatorOfLocaleName(NumericLocaleName(LocaleEnvironment::FromProcess(), desktop_setting));
+  const char separator = DecimalSeparatorFor(LocaleEnvironment::FromProcess(), desktop_setting);
   SetDecimalSeparator(separator);
   return separator;
 }
 
-bool LcAllSet() {
-  const char* lc_all = std::getenv("LC_ALL");
-  return lc_all != nullptr && lc_all[0] != '\0';
-}
+bool DesktopSettingCounts() { return DesktopSettingCounts(LocaleEnvironment::FromProcess()); }
 
 }  // namespace
 
 Desktop SessionDesktop() {
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
   return DesktopOf(desktop != nullptr ? desktop : "");
-}
-
-char DecimalSeparatorOfLocaleName(const std::string& name) {
-  if (!name.empty()) {
-    if (const std::optional<char> separator = DecimalSeparatorOfLocale(name)) return *separator;
-  }
-  const QByteArray point = QLocale(QString::fromUtf8(name)).decimalPoint().toUtf8();
-  return point.size() == 1 ? point.at(0) : '.';
 }
 
 std::string DesktopNumberLocaleSetting() {
@@ -171,7 +157,7 @@ std::string DesktopNumberLocaleSetting() {
 
 char ReadDesktopNumberSettings() {
   // LC_ALL overrides every desktop setting, so the desktop's store is not even opened.
-  return SetSeparatorFor(LcAllSet() ? std::string() : DesktopNumberLocaleSetting());
+  return SetSeparatorFor(DesktopSettingCounts() ? DesktopNumberLocaleSetting() : std::string());
 }
 
 struct DecimalSeparatorWatcher::Watches {
@@ -218,7 +204,7 @@ struct DecimalSeparatorWatcher::Watches {
 
 DecimalSeparatorWatcher::DecimalSeparatorWatcher(QObject* parent)
     : QObject(parent), watches_(std::make_unique<Watches>()) {
-  if (LcAllSet()) return;  // the locale is fixed for this process
+  if (!DesktopSettingCounts()) return;  // LC_ALL fixes the locale for this process
   if (SessionDesktop() == Desktop::Gnome) {
     // GSettings reports a change through the thread's GLib main context, which only a GLib
     // based event loop runs (Qt's default here; not with QT_NO_GLIB=1).

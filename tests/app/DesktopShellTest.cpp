@@ -76,8 +76,6 @@ class DesktopShellTest : public QObject {
   void startRequest();
   void minimisedStartRestoresToNormal();
 
-  void separatorOfLocaleName_data();
-  void separatorOfLocaleName();
 
   void caretStopsBlinkingWhenIdle();
 
@@ -352,30 +350,6 @@ void DesktopShellTest::minimisedStartRestoresToNormal() {
   QCOMPARE(window.windowState(), Qt::WindowNoState);
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QCOMPARE(window.size(), QSize(300, 200));
-}
-
-void DesktopShellTest::separatorOfLocaleName_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<char>("separator");
-  QTest::newRow("C") << "C" << '.';
-  QTest::newRow("POSIX") << "POSIX" << '.';
-  QTest::newRow("C.UTF-8") << "C.UTF-8" << '.';
-  QTest::newRow("de_DE.UTF-8") << "de_DE.UTF-8" << ',';
-  QTest::newRow("de_DE") << "de_DE" << ',';
-  QTest::newRow("ru_RU.UTF-8") << "ru_RU.UTF-8" << ',';
-  QTest::newRow("en_US.UTF-8") << "en_US.UTF-8" << '.';
-  QTest::newRow("en_GB.UTF-8") << "en_GB.UTF-8" << '.';
-  QTest::newRow("sr_RS@latin") << "sr_RS@latin" << ',';
-  QTest::newRow("unknown") << "xx_YY.UTF-8" << '.';
-  QTest::newRow("garbage") << "../../etc" << '.';
-  // Arabic's decimal point is two bytes in UTF-8: no one-byte separator, so ".".
-  QTest::newRow("ar_EG.UTF-8") << "ar_EG.UTF-8" << '.';
-}
-
-void DesktopShellTest::separatorOfLocaleName() {
-  QFETCH(QString, name);
-  QFETCH(char, separator);
-  QCOMPARE(DecimalSeparatorOfLocaleName(name.toStdString()), separator);
 }
 
 namespace {

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "DesktopShell.h"
-#include "SysUtils.h"
+#include "NumberSettings.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void NumberFormatWatchTest::gnomeRegionAtStartup() {
   QCOMPARE(ReadDesktopNumberSettings(), '.');
   qputenv("LANG", "ru_RU.UTF-8");
   QCOMPARE(ReadDesktopNumberSettings(), ',');
-  SetRegion("en_GB.UTF-8");  // the desktop's setting wins over LANG
+  SetRegion("en_US.UTF-8");  // the desktop's setting wins over LANG
   QCOMPARE(ReadDesktopNumberSettings(), '.');
 }
 
@@ -184,9 +184,9 @@ void NumberFormatWatchTest::kdeFileChangeSetsTheSeparator() {
 
   // After a rename the watch still holds.
   changes.clear();
-  QVERIFY(ReplaceFile(file, KdeFile("en_GB.UTF-8")));
+  QVERIFY(ReplaceFile(file, KdeFile("en_US.UTF-8")));
   QTRY_VERIFY(!changes.isEmpty());
-  QVERIFY(ReplaceFile(file, KdeFile("de_AT.UTF-8")));
+  QVERIFY(ReplaceFile(file, KdeFile("ru_RU.UTF-8")));
   QTRY_COMPARE(DecimalSeparator(), ',');
 }
 

@@ -279,18 +279,7 @@ TEST(TerminalTexts, UsageNamesTheOptionsAndVersionIsOneLine) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The number locale.
-
-TEST(NumericLocaleName, LcAllThenDesktopThenLcNumericThenLang) {
-  const LocaleEnvironment all{"C", "de_DE.UTF-8", "ru_RU.UTF-8"};
-  EXPECT_EQ(NumericLocaleName(all, "fr_FR.UTF-8"), "C");
-  const LocaleEnvironment session{"", "de_DE.UTF-8", "ru_RU.UTF-8"};
-  EXPECT_EQ(NumericLocaleName(session, "en_GB.UTF-8"), "en_GB.UTF-8");
-  EXPECT_EQ(NumericLocaleName(session, ""), "de_DE.UTF-8");
-  EXPECT_EQ(NumericLocaleName({"", "", "ru_RU.UTF-8"}, ""), "ru_RU.UTF-8");
-  EXPECT_EQ(NumericLocaleName({"", "", ""}, ""), "C");
-  EXPECT_EQ(NumericLocaleName({"", "", ""}, "de_AT.UTF-8"), "de_AT.UTF-8");
-}
+// Where the desktop keeps its regional format.
 
 TEST(DesktopOf, WholeEntriesAndTheFirstKnownOneDecides) {
   const struct {

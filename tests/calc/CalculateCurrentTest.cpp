@@ -1,4 +1,4 @@
-// The calculation: its caption writes, in order, and the failure that follows them.
+// The calculation: what it shows, in order, and the failure that follows.
 #include "CalculateCurrent.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "SysUtils.h"
 
 namespace {
 
-using L = CaptionLabel;
+using L = Output;
 using F = FailureClass;
 
-const char* Name(CaptionLabel label) {
-  switch (label) {
-    case L::Label2: return "Label2";
-    case L::Label3: return "Label3";
-    case L::Label4: return "Label4";
-    case L::Label5: return "Label5";
-    case L::Label6: return "Label6";
+const char* Name(Output output) {
+  switch (output) {
+    case L::Current: return "Current";
+    case L::ParallelR1: return "ParallelR1";
+    case L::ParallelR2: return "ParallelR2";
+    case L::SeriesR1: return "SeriesR1";
+    case L::SeriesR2: return "SeriesR2";
   }
   return "?";
 }
@@ -40,8 +39,8 @@ const char* Name(FailureClass cls) {
 }  // namespace
 
 // Readable failure output (found by argument-dependent lookup).
-void PrintTo(const CaptionWrite& write, std::ostream* os) {
-  *os << Name(write.label) << " \"" << write.text << "\"";
+void PrintTo(const OutputWrite& write, std::ostream* os) {
+  *os << Name(write.output) << " \"" << write.text << "\"";
 }
 void PrintTo(const Failure& failure, std::ostream* os) {
   *os << Name(failure.cls) << " \"" << failure.message << "\"";
@@ -54,18 +53,18 @@ const std::string kBlank(kBlankBox);
 std::string Ohm(const std::string& number) { return number + std::string(kOhmSuffix); }
 std::string Amp(const std::string& number) { return number + std::string(kAmpereSuffix); }
 
-std::vector<CaptionWrite> Series(const std::string& r1, const std::string& r2) {
-  return {{L::Label5, Ohm(r1)}, {L::Label6, Ohm(r2)}, {L::Label3, kBlank}, {L::Label4, kBlank}};
+std::vector<OutputWrite> Series(const std::string& r1, const std::string& r2) {
+  return {{L::SeriesR1, Ohm(r1)}, {L::SeriesR2, Ohm(r2)}, {L::ParallelR1, kBlank}, {L::ParallelR2, kBlank}};
 }
-std::vector<CaptionWrite> Parallel(const std::string& r1, const std::string& r2) {
-  return {{L::Label3, Ohm(r1)}, {L::Label4, Ohm(r2)}, {L::Label5, kBlank}, {L::Label6, kBlank}};
+std::vector<OutputWrite> Parallel(const std::string& r1, const std::string& r2) {
+  return {{L::ParallelR1, Ohm(r1)}, {L::ParallelR2, Ohm(r2)}, {L::SeriesR1, kBlank}, {L::SeriesR2, kBlank}};
 }
-std::vector<CaptionWrite> operator+(std::vector<CaptionWrite> a, const std::vector<CaptionWrite>& b) {
+std::vector<OutputWrite> operator+(std::vector<OutputWrite> a, const std::vector<OutputWrite>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-std::vector<CaptionWrite> Current(const std::string& number) { return {{L::Label2, Amp(number)}}; }
-const std::vector<CaptionWrite> kNeedValue = {{L::Label2, kMessage}};
+std::vector<OutputWrite> Current(const std::string& number) { return {{L::Current, Amp(number)}}; }
+const std::vector<OutputWrite> kNeedValue = {{L::Current, kMessage}};
 
 const Failure kZeroDivide{F::EZeroDivide, "Floating point division by zero"};
 const Failure kOverflow{F::EOverflow, "Floating point overflow"};
@@ -78,7 +77,7 @@ struct Case {
   std::string u, r1, r2;
   bool series, parallel;
   char separator;
-  std::vector<CaptionWrite> writes;
+  std::vector<OutputWrite> writes;
   std::optional<Failure> failure = std::nullopt;
 };
 
@@ -180,19 +179,6 @@ const Case kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Failures, CalculateCurrentTest, testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CalculateCurrentSeparator, FollowsTheProcessSeparator) {
-  const char saved = DecimalSeparator();
-  SetDecimalSeparator(',');
-  CalculationResult result = CalculateCurrent("1,5", "1", "2", true, false);
-  EXPECT_EQ(result.writes, Series("1", "2") + Current("0,5"));
-  EXPECT_EQ(result.failure, std::nullopt);
-  SetDecimalSeparator('.');
-  result = CalculateCurrent("1,5", "1", "2", true, false);
-  EXPECT_EQ(result.writes, std::vector<CaptionWrite>{});
-  EXPECT_EQ(result.failure, NotANumber("1,5"));
-  SetDecimalSeparator(saved);
-}
-
 TEST(CalculateCurrentLongEntry, MillionCharacterEntries) {
   const std::string junk(1000000, 'x');
   CalculationResult result = CalculateCurrent("1", junk, "2", true, false, '.');
@@ -205,36 +191,5 @@ TEST(CalculateCurrentLongEntry, MillionCharacterEntries) {
   EXPECT_EQ(result.failure, std::nullopt);
 }
 
-// Each failure is raised as its own class, under the classes it derives from.
-TEST(RaiseFailure, RaisesTheFailureAsItsOwnClass) {
-  const struct {
-    Failure failure;
-    const char* class_name;
-    bool math_error;
-  } cases[] = {
-      {NotANumber("x"), "EConvertError", false},
-      {kZeroDivide, "EZeroDivide", true},
-      {{F::EInvalidOp, "Invalid floating point operation"}, "EInvalidOp", true},
-      {kOverflow, "EOverflow", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.class_name);
-    try {
-      RaiseFailure(c.failure);
-      ADD_FAILURE() << "nothing raised";
-    } catch (const Exception& e) {
-      EXPECT_STREQ(e.ClassName(), c.class_name);
-      EXPECT_EQ(e.Message(), c.failure.message);
-      EXPECT_NE(e.RaiseAddress(), nullptr);
-      EXPECT_EQ(dynamic_cast<const EMathError*>(&e) != nullptr, c.math_error);
-      switch (c.failure.cls) {
-        case F::EConvertError: EXPECT_NE(dynamic_cast<const EConvertError*>(&e), nullptr); break;
-        case F::EZeroDivide: EXPECT_NE(dynamic_cast<const EZeroDivide*>(&e), nullptr); break;
-        case F::EInvalidOp: EXPECT_NE(dynamic_cast<const EInvalidOp*>(&e), nullptr); break;
-        case F::EOverflow: EXPECT_NE(dynamic_cast<const EOverflow*>(&e), nullptr); break;
-      }
-    }
-  }
-}
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <locale.h>
 
 #include "Extended.h"
-#include "SysUtils.h"
 
 namespace {
 
@@ -398,25 +397,6 @@ TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
   EXPECT_EQ(tiny.status, TextToFloatStatus::kOk);
   EXPECT_EQ(huge.status, TextToFloatStatus::kNotANumber);
   EXPECT_EQ(Hex(inexact.value), Hex(X(0x3FFB, 0xCCCCCCCCCCCCCCCD)));
-}
-
-TEST(StrToFloat, UsesTheProcessSeparatorAndRaisesConvertError) {
-  const char saved = DecimalSeparator();
-  SetDecimalSeparator(',');
-  EXPECT_EQ(StrToFloat("1,5"), X(1.5));
-  for (const std::string text : {"1.5", "", " x ", "1E5000"}) {
-    try {
-      StrToFloat(text);
-      ADD_FAILURE() << "no failure for \"" << text << "\"";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), "'" + text + "' is not a valid floating point value");
-      EXPECT_NE(e.RaiseAddress(), nullptr);
-    }
-  }
-  SetDecimalSeparator('.');
-  EXPECT_EQ(StrToFloat("1.5"), X(1.5));
-  EXPECT_THROW(StrToFloat("1,5"), EConvertError);
-  SetDecimalSeparator(saved);
 }
 
 // ---------------------------------------------------------------------------------------------

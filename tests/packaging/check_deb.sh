@@ -16,7 +16,7 @@ fail() {
 }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf man col; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup installs it)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup --test installs it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)

@@ -10,7 +10,7 @@ set -euo pipefail
 deb=$(realpath "$1")
 [[ $(id -u) == 0 ]] || { echo "needs root (apt-get install)" >&2; exit 1; }
 for tool in apt-get xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup --test installs it)" >&2; exit 1; }
 done
 if dpkg-query -W -f='${Status}' vuzurivov 2>/dev/null | grep -q 'install ok installed'; then
   echo "vuzurivov is installed already; remove it first (apt-get purge vuzurivov)" >&2
@@ -19,7 +19,7 @@ fi
 
 purge() {
   echo "== apt-get purge vuzurivov"
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vuzurivov >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y -qq vuzurivov >/dev/null
   if dpkg-query -W -f='${Status}' vuzurivov 2>/dev/null | grep -q 'installed'; then
     echo "FAIL: vuzurivov is still installed" >&2
     exit 1
@@ -30,7 +30,7 @@ purge() {
 }
 
 echo "== apt-get install $deb"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb"
 trap purge EXIT
 dpkg-query -W -f='${Package} ${Version} ${Status}\n' vuzurivov
 

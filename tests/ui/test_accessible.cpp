@@ -5,6 +5,7 @@
 #include <QAccessibleTextInterface>
 #include "Entry.h"
 
+#include "NumberSettings.h"
 #include "SysUtils.h"
 #include "UiTest.h"
 #include "Unit1.h"

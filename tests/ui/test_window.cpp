@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "NumberSettings.h"
 #include "SysUtils.h"
 #include "UiTest.h"
 #include "Unit1.h"
