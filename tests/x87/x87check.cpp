@@ -35,6 +35,7 @@
 
 #include <locale.h>
 
+#include "ExactDecimal.h"
 #include "Extended.h"
 #include "FloatText.h"
 #include "X87Value.h"
@@ -277,36 +278,6 @@ std::string Text(Random& random) {
   }
 }
 
-// The exact decimal text of m x 2^e (m below 2^65), in base 10^9.
-std::string ExactDecimal(unsigned __int128 m, int e) {
-  std::vector<std::uint32_t> limbs;  // little-endian, base 10^9
-  for (; m != 0; m /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(m % 1000000000));
-  auto multiply = [&limbs](std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs) {
-      const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
-      limb = static_cast<std::uint32_t>(product % 1000000000);
-      carry = product / 1000000000;
-    }
-    for (; carry != 0; carry /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
-  };
-  for (int k = e >= 0 ? e : -e; k > 0; k -= 13) {
-    const int step = k < 13 ? k : 13;
-    std::uint32_t factor = 1;
-    for (int i = 0; i < step; ++i) factor *= e >= 0 ? 2 : 5;
-    multiply(factor);
-  }
-  std::string digits = std::to_string(limbs.back());
-  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
-    const std::string part = std::to_string(limbs[i]);
-    digits += std::string(9 - part.size(), '0') + part;
-  }
-  if (e >= 0) return digits;
-  const std::size_t point = static_cast<std::size_t>(-e);
-  if (digits.size() <= point) return "0." + std::string(point - digits.size(), '0') + digits;
-  return digits.substr(0, digits.size() - point) + "." + digits.substr(digits.size() - point);
-}
-
 // The exact text of the midpoint above a random finite extended value, as it is (a tie), a
 // little above or a little below it, or cut short after a random number of digits.
 std::string MidpointText(Random& random) {
@@ -319,7 +290,8 @@ std::string MidpointText(Random& random) {
   }
   const int exponent = std::max(x.BiasedExponent(), 1);
   const unsigned __int128 m = (static_cast<unsigned __int128>(x.Significand()) << 1) | 1;
-  std::string text = ExactDecimal(m, exponent - 16446 - 1);
+  const Wide wide{static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m)};
+  std::string text = ExactDecimal(wide, exponent - 16446 - 1);
   const bool integer = text.find('.') == std::string::npos;
   switch (random.Below(4)) {
     case 0: break;
