@@ -9,7 +9,10 @@
 #include <QWidget>
 
 #include "CaretBlink.h"
-#include "DesktopShell.h"
+#include "MainIcon.h"
+#include "NumberFormat.h"
+#include "Title.h"
+#include "WindowStartState.h"
 #include "FailureBox.h"
 #include "FirstFrame.h"
 #include "LastResortReport.h"

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "DesktopShell.h"
+#include "NumberFormat.h"
 #include "Shell.h"
 #include "NumberSettings.h"
 

@@ -23,7 +23,8 @@
 #include <stdexcept>
 
 #include "Application.h"
-#include "DesktopShell.h"
+#include "MainIcon.h"
+#include "Title.h"
 #include "FloatText.h"
 #include "Shell.h"
 #include "SysUtils.h"

@@ -17,7 +17,9 @@
 #include <cstring>
 
 #include "CaretBlink.h"
-#include "DesktopShell.h"
+#include "MainIcon.h"
+#include "Title.h"
+#include "WindowStartState.h"
 #include "NoDisplay.h"
 #include "Shell.h"
 
