@@ -19,8 +19,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "DesktopSettings.h"
 #include "NumberFormat.h"
-#include "Shell.h"
 #include "NumberSettings.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Shell.h"
+#include "DesktopSettings.h"
 
 // The session's desktop: DesktopOf(XDG_CURRENT_DESKTOP).
 Desktop SessionDesktop();

@@ -18,10 +18,10 @@
 
 #include "CaretBlink.h"
 #include "MainIcon.h"
+#include "NoDisplay.h"
+#include "NumberSettings.h"
 #include "Title.h"
 #include "WindowStartState.h"
-#include "NoDisplay.h"
-#include "Shell.h"
 
 namespace {
 

@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Shell.h"
+#include "DesktopSettings.h"
+#include "FailureReport.h"
+#include "NumberSettings.h"
+#include "ProgramFile.h"
+#include "StartRequest.h"
 #include "SysUtils.h"
+#include "TerminalRequest.h"
 
 namespace {
 
