@@ -1,4 +1,4 @@
-// The icon MAINICON: read from the program's resources and set on its windows.
+// The icon MAINICON: decoded from the program's resources, with the desktop's fallbacks.
 #pragma once
 
 #include <QByteArrayView>
