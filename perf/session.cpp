@@ -37,10 +37,10 @@
 #include <QtTest>
 
 #include "Application.h"
-#include "Halt.h"
 #include "CalculateCurrent.h"
+#include "FailureReport.h"
+#include "Halt.h"
 #include "NumberSettings.h"
-#include "Shell.h"
 #include "Unit1.h"
 
 namespace {

@@ -9,14 +9,20 @@
 #include <QWidget>
 
 #include "CaretBlink.h"
-#include "DesktopShell.h"
+#include "DesktopSettings.h"
 #include "FailureBox.h"
+#include "FailureReport.h"
 #include "FirstFrame.h"
 #include "LastResortReport.h"
+#include "MainIcon.h"
 #include "NoDisplay.h"
+#include "NumberFormat.h"
+#include "ProgramFile.h"
 #include "SessionEnd.h"
-#include "Shell.h"
+#include "StartRequest.h"
 #include "SysUtils.h"
+#include "Title.h"
+#include "WindowStartState.h"
 
 TApplication* Application = nullptr;
 

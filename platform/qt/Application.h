@@ -21,7 +21,7 @@
 #include "Classes.h"
 #include "Dispatch.h"
 #include "Forms.h"
-#include "Shell.h"
+#include "StartRequest.h"
 
 class QApplication;
 class CaretBlinkTimeout;

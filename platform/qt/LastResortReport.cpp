@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include "FailureBox.h"
-#include "Shell.h"
+#include "FailureReport.h"
 
 void ShowLastResortReport(const std::exception_ptr& failure) noexcept {
   std::string text;

@@ -6,8 +6,10 @@
 #include "DisplayDepth.h"
 #include "Halt.h"
 #include "LastResortReport.h"
-#include "Shell.h"
+#include "NumberSettings.h"
+#include "StartRequest.h"
 #include "SysUtils.h"
+#include "TerminalRequest.h"
 
 void StartProgram(int& argc, char** argv, const std::function<void()>& program_block) {
   const int start_request = TakeStartRequest(argc, argv);

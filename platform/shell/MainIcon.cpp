@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "DesktopShell.h"
+#include "MainIcon.h"
 
 namespace {
 

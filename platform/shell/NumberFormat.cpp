@@ -19,8 +19,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "DesktopShell.h"
-#include "Shell.h"
+#include "DesktopSettings.h"
+#include "NumberFormat.h"
 #include "NumberSettings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "DesktopShell.h"
+#include "Title.h"
 
 #include <QCoreApplication>
 

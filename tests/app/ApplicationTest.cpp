@@ -23,10 +23,13 @@
 #include <stdexcept>
 
 #include "Application.h"
-#include "DesktopShell.h"
+#include "FailureReport.h"
 #include "FloatText.h"
-#include "Shell.h"
+#include "MainIcon.h"
+#include "NumberSettings.h"
+#include "ProgramFile.h"
 #include "SysUtils.h"
+#include "Title.h"
 #include "Unit1.h"
 
 namespace {

@@ -17,9 +17,11 @@
 #include <cstring>
 
 #include "CaretBlink.h"
-#include "DesktopShell.h"
+#include "MainIcon.h"
 #include "NoDisplay.h"
-#include "Shell.h"
+#include "NumberSettings.h"
+#include "Title.h"
+#include "WindowStartState.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "DesktopShell.h"
+#include "NumberFormat.h"
 #include "NumberSettings.h"
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include <locale.h>
 
+#include "ScopedEnv.h"
+
 namespace {
 
 bool HasLocale(const char* name) {
@@ -20,32 +22,6 @@ bool HasLocale(const char* name) {
   freelocale(locale);
   return true;
 }
-
-// Sets an environment variable (null: unsets it) for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(DecimalSeparator, SetAndRead) {
   const char saved = DecimalSeparator();
@@ -187,5 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A decimal point of two bytes.
         RuleCase{"lang_two_byte_point", nullptr, nullptr, "ps_AF.UTF-8", nullptr, '.'}),
     [](const auto& info) { return std::string(info.param.row); });
+
+TEST(LocaleEnvironment, FromProcessReadsTheThreeVariables) {
+  const ScopedEnv all("LC_ALL", nullptr);
+  const ScopedEnv numeric("LC_NUMERIC", "de_DE.UTF-8");
+  const ScopedEnv lang("LANG", "ru_RU.UTF-8");
+  const LocaleEnvironment environment = LocaleEnvironment::FromProcess();
+  EXPECT_EQ(environment.lc_all, "");
+  EXPECT_EQ(environment.lc_numeric, "de_DE.UTF-8");
+  EXPECT_EQ(environment.lang, "ru_RU.UTF-8");
+}
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <QWidget>
 
-#include "DesktopShell.h"
-#include "Shell.h"
+#include "StartRequest.h"
+#include "WindowStartState.h"
 
 void ApplyStartRequest(QWidget& window, int show_command) {
   switch (StartWindowStateOf(show_command)) {
