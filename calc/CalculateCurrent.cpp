@@ -1,5 +1,7 @@
 #include "CalculateCurrent.h"
 
+#include <cmath>
+
 #include "Extended.h"
 #include "FloatText.h"
 
@@ -18,8 +20,7 @@ constexpr const char* kOverflowMessage = "Floating point overflow";
 // double is an overflow.
 std::optional<Failure> Store(Extended value, double& stored) {
   stored = value.ToDouble();
-  if (Extended::FromDouble(stored).IsInfinity() && !value.IsInfinity())
-    return Failure{FailureClass::EOverflow, kOverflowMessage};
+  if (std::isinf(stored) && !value.IsInfinity()) return Failure{FailureClass::EOverflow, kOverflowMessage};
   return std::nullopt;
 }
 
@@ -67,14 +68,14 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
     return result;
   }
 
+  const Extended x1 = Extended::FromDouble(r1), x2 = Extended::FromDouble(r2);
   double r = 0;
   if (series) {
-    if (auto failure = Store(Add(Extended::FromDouble(r1), Extended::FromDouble(r2)), r))
-      return fail(std::move(*failure));
+    if (auto failure = Store(Add(x1, x2), r)) return fail(std::move(*failure));
   } else {
     // The product and the sum stay extended; only their quotient is rounded to double.
-    const Extended product = Multiply(Extended::FromDouble(r1), Extended::FromDouble(r2));
-    const Extended sum = Add(Extended::FromDouble(r1), Extended::FromDouble(r2));
+    const Extended product = Multiply(x1, x2);
+    const Extended sum = Add(x1, x2);
     if (auto failure = Divide(product, sum, r)) return fail(std::move(*failure));
   }
 
@@ -93,7 +94,8 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
   }
 
   double i = 0;
-  if (auto failure = Divide(Extended::FromDouble(u), Extended::FromDouble(r), i)) return fail(std::move(*failure));
+  if (auto failure = Divide(Extended::FromDouble(u), Extended::FromDouble(r), i))
+    return fail(std::move(*failure));
   std::string current = FloatToText(i, separator);
   current += kAmpereSuffix;
   result.writes.push_back({Output::Current, std::move(current)});
