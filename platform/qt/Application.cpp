@@ -15,7 +15,7 @@
 #include "FirstFrame.h"
 #include "LastResortReport.h"
 #include "MainIcon.h"
-#include "NoDisplay.h"
+#include "Display.h"
 #include "NumberFormat.h"
 #include "ProgramFile.h"
 #include "SessionEnd.h"

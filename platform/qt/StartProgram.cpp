@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "Application.h"
-#include "DisplayDepth.h"
 #include "Halt.h"
 #include "LastResortReport.h"
 #include "NumberSettings.h"
@@ -26,7 +25,6 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
   ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
   try {
     new TApplication(argc, argv, start_request);  // reached through Application; the halt destroys it
-    if (!DisplayCanBePainted()) Halt(1);
     program_block();
   } catch (...) {
     ShowLastResortReport(std::current_exception());

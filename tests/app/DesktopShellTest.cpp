@@ -18,7 +18,7 @@
 
 #include "CaretBlink.h"
 #include "MainIcon.h"
-#include "NoDisplay.h"
+#include "Display.h"
 #include "NumberSettings.h"
 #include "Title.h"
 #include "WindowStartState.h"

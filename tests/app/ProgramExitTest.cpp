@@ -193,6 +193,21 @@ class ProgramExitTest : public QObject {
         << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=vuz-no-compositor"} << 1 << "^$"
         << "^vuzurivov: cannot open display: no Wayland compositor accepts the connection at "
            "vuz-no-compositor; check WAYLAND_DISPLAY, or run this program in a graphical session\n$";
+    // Platforms the toolkit has no plugin for: one line that names them and the installed
+    // ones, exit code 1, no abort. The installed ones include the offscreen platform at least.
+    const QString installed = "; installed: ([a-z0-9-]+, )*offscreen(, [a-z0-9-]+)* "
+                              "\\(-platform NAME or QT_QPA_PLATFORM=NAME chooses one\\)\n$";
+    QTest::newRow("-platform that is not there") << "program" << QStringList{"-platform", "vuz-bogus"}
+        << QStringList() << 1 << "^$" << "^vuzurivov: the toolkit has no platform \"vuz-bogus\"" + installed;
+    QTest::newRow("QT_QPA_PLATFORM that is not there") << "program" << QStringList()
+        << QStringList{"QT_QPA_PLATFORM=vuz-bogus"} << 1 << "^$"
+        << "^vuzurivov: the toolkit has no platform \"vuz-bogus\"" + installed;
+    QTest::newRow("QT_QPA_PLATFORM naming none") << "program" << QStringList()
+        << QStringList{"QT_QPA_PLATFORM=;;"} << 1 << "^$"
+        << "^vuzurivov: the toolkit has no platform \";;\"" + installed;
+    QTest::newRow("X11 without a display, then one that is not there") << "program" << QStringList()
+        << QStringList{"QT_QPA_PLATFORM=xcb;vuz-bogus"} << 1 << "^$"
+        << "^vuzurivov: the toolkit has no platform \"vuz-bogus\"" + installed;
     // A platform that needs no display starts as ever; what the toolkit said while it started
     // comes after it has started.
     QTest::newRow("offscreen after a platform that is not there") << "child" << QStringList()

@@ -1,15 +1,18 @@
-#include "NoDisplay.h"
+#include "Display.h"
 
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string_view>
-#include <vector>
 
 #include <QApplication>
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
 namespace {
@@ -83,13 +86,41 @@ QtMessageHandler g_previous_handler = nullptr;
 std::vector<HeldMessage> g_held;
 DisplayRequest g_request;
 
-// The toolkit found a platform plugin's name that is not installed: no matter of the display.
-bool PluginMissing() {
+// The platform names the toolkit found no plugin for, as it named them in its messages.
+std::vector<std::string> MissingPlatforms() {
+  static const QRegularExpression not_found(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+  std::vector<std::string> names;
   for (const HeldMessage& message : g_held) {
-    if (message.category == "qt.qpa.plugin" && message.text.contains(QLatin1String("Could not find")))
-      return true;
+    if (message.category != "qt.qpa.plugin") continue;
+    const QRegularExpressionMatch match = not_found.match(message.text);
+    if (match.hasMatch()) names.push_back(match.captured(1).toStdString());
   }
-  return false;
+  return names;
+}
+
+// The plugins the toolkit lists in its last message when none could be started:
+// "... Available platform plugins are: wayland-egl, minimal, xcb."
+std::vector<std::string> InstalledPlatforms(const QString& fatal_text) {
+  static const QRegularExpression available(QStringLiteral("Available platform plugins are: ([^\n]*?)\\.?\\s*$"));
+  std::vector<std::string> names;
+  const QRegularExpressionMatch match = available.match(fatal_text);
+  if (!match.hasMatch()) return names;
+  for (const QString& name : match.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    names.push_back(name.trimmed().toStdString());
+  return names;
+}
+
+// Whether the request names no platform at all, only separators and options (";;", ":x").
+bool NamesNoPlatform(const DisplayRequest& request) {
+  const AskedFor asked = PlatformsOf(request);
+  return !request.platforms.empty() && !asked.x11 && !asked.wayland && !asked.other;
+}
+
+[[noreturn]] void EndWithLine(const std::string& line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "vuzurivov: %s\n", line.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);  // inside the toolkit's half-made application: nothing more may run
 }
 
 const char* NullOrText(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
@@ -111,14 +142,13 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     return;
   }
   if (type == QtFatalMsg) {
-    // When no platform could be started and a display was what it needed, that is all there
-    // is to say; the toolkit would abort next.
-    if (text.contains(QLatin1String("no Qt platform plugin could be initialized")) &&
-        AsksOnlyForDisplays(g_request) && !PluginMissing()) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "vuzurivov: %s\n", NoDisplayMessage(g_request).c_str());
-      std::fflush(stderr);
-      std::_Exit(1);  // inside the toolkit's half-made application: nothing more may run
+    // When no platform could be started, because a platform asked for is not installed or a
+    // display was what it needed, that is all there is to say; the toolkit would abort next.
+    if (text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+      const std::vector<std::string> missing = MissingPlatforms();
+      if (!missing.empty() || NamesNoPlatform(g_request))
+        EndWithLine(NoPlatformMessage(g_request, missing, InstalledPlatforms(text)));
+      if (AsksOnlyForDisplays(g_request)) EndWithLine(NoDisplayMessage(g_request));
     }
     PassOnHeldMessages();
     g_holding = false;
@@ -221,6 +251,63 @@ std::string NoDisplayMessage(const DisplayRequest& request) {
   return "cannot open display: " + reasons + "; " + fix;
 }
 
+std::string NoPlatformMessage(const DisplayRequest& request, const std::vector<std::string>& missing,
+                              std::vector<std::string> installed) {
+  std::string names;
+  if (missing.empty()) {
+    names = "\"" + request.platforms + "\"";
+  } else {
+    for (const std::string& name : missing) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+  }
+  std::sort(installed.begin(), installed.end());
+  std::string list;
+  for (const std::string& name : installed) list += (list.empty() ? "" : ", ") + name;
+  return "the toolkit has no platform " + names + "; installed: " + (list.empty() ? "none" : list) +
+         " (-platform NAME or QT_QPA_PLATFORM=NAME chooses one)";
+}
+
+bool ToolkitDrawsOn(int depth, bool true_colour) { return true_colour && depth >= 15; }
+
+std::string UndrawableDisplayMessage(int depth) {
+  return "the display has " + std::to_string(depth) +
+         "-bit colour, which the toolkit cannot draw on; start the X server with 15-bit colour "
+         "or more (24 is usual)";
+}
+
+namespace {
+
+// The screen of $DISPLAY (":0.1" is screen 1); Qt's first screen.
+int ScreenNumber() {
+  const char* display = std::getenv("DISPLAY");
+  const char* colon = display != nullptr ? std::strrchr(display, ':') : nullptr;
+  const char* dot = colon != nullptr ? std::strchr(colon, '.') : nullptr;
+  return dot != nullptr ? std::atoi(dot + 1) : 0;
+}
+
+// The depth of the X display the toolkit opened when it cannot draw on it, else 0 (also on
+// every other platform).
+int UndrawableDepth() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return 0;
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = ScreenNumber(); i > 0 && screens.rem > 0; --i) xcb_screen_next(&screens);
+  if (screens.rem == 0) return 0;
+  const xcb_screen_t* screen = screens.data;
+  bool true_colour = false;  // the default visual's class
+  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0; xcb_depth_next(&d)) {
+    if (d.data->depth != screen->root_depth) continue;
+    for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+      if (v.data->visual_id == screen->root_visual)
+        true_colour = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR || v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+    }
+  }
+  return ToolkitDrawsOn(screen->root_depth, true_colour) ? 0 : screen->root_depth;
+}
+
+}  // namespace
+
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
   g_request = DisplayRequest::FromProcess(argc, argv);
   if (!DisplayMayBeThere(g_request)) {
@@ -228,6 +315,16 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
     std::fprintf(stderr, "vuzurivov: %s\n", NoDisplayMessage(g_request).c_str());
     std::exit(1);
   }
-  const MessageHold hold;
-  return std::make_unique<QApplication>(argc, argv);
+  std::unique_ptr<QApplication> application;
+  {
+    const MessageHold hold;
+    application = std::make_unique<QApplication>(argc, argv);
+  }
+  if (const int depth = UndrawableDepth(); depth != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vuzurivov: %s\n", UndrawableDisplayMessage(depth).c_str());
+    application.reset();
+    std::exit(1);
+  }
+  return application;
 }

@@ -1,0 +1,66 @@
+// The display the program opens, and the starts that cannot have one: no display, a platform
+// of the toolkit that is not installed, or an X display the toolkit cannot draw on. Each gets
+// one line on standard error that says what is wrong, and exit code 1, in place of the
+// toolkit's plugin messages and its abort (or a crash after a flood of painter warnings).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+// What the toolkit is asked to open, as the command line and the environment tell it.
+struct DisplayRequest {
+  std::string platforms;        // -platform's value, else QT_QPA_PLATFORM; empty: the default
+  std::string session_type;     // XDG_SESSION_TYPE
+  std::string x11_display;      // -display's value, else DISPLAY
+  std::string wayland_display;  // WAYLAND_DISPLAY
+  // A Wayland connection is there without WAYLAND_DISPLAY: WAYLAND_SOCKET is set, or the
+  // default socket $XDG_RUNTIME_DIR/wayland-0 exists (looked at only when WAYLAND_DISPLAY is
+  // empty and Wayland may be asked for).
+  bool wayland_default = false;
+
+  static DisplayRequest FromProcess(int argc, const char* const* argv);
+};
+
+// Whether every platform asked for is a display server's: "xcb" (X11) or "wayland..."; the
+// default (no platform named) is X11's, and Wayland's first on a Wayland session. Others
+// ("offscreen", "vnc", "eglfs", ...) need no display of ours.
+bool AsksOnlyForDisplays(const DisplayRequest& request);
+
+// False when the request is only for display servers and none of them has a display named:
+// the toolkit would fail. True otherwise (whether the display named answers is not asked).
+bool DisplayMayBeThere(const DisplayRequest& request);
+
+// The line, without the program's name, for a request whose displays cannot be opened:
+//   "cannot open display: DISPLAY is not set; run this program in a graphical session"
+//   "cannot open display: no X server accepts the connection at :5; ..."
+std::string NoDisplayMessage(const DisplayRequest& request);
+
+// The line, without the program's name, for a request of platforms none of which the toolkit
+// has: `missing` are the names it did not find (empty when the request named none, as ";;"
+// does), `installed` the names of the platform plugins it has.
+//   "the toolkit has no platform \"bogus\"; installed: eglfs, offscreen, xcb (...)"
+std::string NoPlatformMessage(const DisplayRequest& request, const std::vector<std::string>& missing,
+                              std::vector<std::string> installed);
+
+// Whether the toolkit can draw on an X display whose default visual has `depth` bits and is of
+// true or direct colour (`true_colour`): its backing store has image formats for 15, 16, 24,
+// 30 and 32 bits of those. Colour-mapped visuals (8-bit PseudoColor and the like) it cannot
+// draw on: every paint fails and the line edit's caret crashes.
+bool ToolkitDrawsOn(int depth, bool true_colour);
+
+// The line, without the program's name, for an X display of `depth` bits that the toolkit
+// cannot draw on.
+std::string UndrawableDisplayMessage(int depth);
+
+// Creates the program's QApplication. When it cannot open a display, whether the environment
+// shows it beforehand or the toolkit finds it while it starts, prints "vuzurivov: " and
+// NoDisplayMessage on standard error and ends the process with exit code 1; so it does, with
+// NoPlatformMessage, when none of the platforms asked for is installed, and, with
+// UndrawableDisplayMessage, when the X display it opened is one the toolkit cannot draw on.
+// While the toolkit starts, its messages are held back; once it has started they are passed
+// on as they came, and so they are when it fails for another reason, which it reports and
+// aborts on as ever.
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv);
