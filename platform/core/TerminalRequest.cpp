@@ -1,5 +1,7 @@
 #include "TerminalRequest.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 TerminalRequest TerminalRequestOf(int argc, const char* const* argv) {
@@ -27,3 +29,15 @@ std::string UsageText() {
 }
 
 std::string VersionText() { return "vuzurivov " VUZ_VERSION "\n"; }
+
+int WriteTerminalText(std::string_view text, std::FILE* out) {
+  errno = 0;
+  std::fwrite(text.data(), 1, text.size(), out);
+  const int write_error = errno;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+  const int error = errno != 0 ? errno : write_error;
+  std::fprintf(stderr, "vuzurivov: write error%s%s\n", error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  std::fflush(stderr);
+  return 1;
+}

@@ -14,11 +14,9 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
   const int start_request = TakeStartRequest(argc, argv);
   switch (TerminalRequestOf(argc, argv)) {
     case TerminalRequest::Help:
-      std::fputs(UsageText().c_str(), stdout);
-      Halt(0);
+      Halt(WriteTerminalText(UsageText(), stdout));
     case TerminalRequest::Version:
-      std::fputs(VersionText().c_str(), stdout);
-      Halt(0);
+      Halt(WriteTerminalText(VersionText(), stdout));
     case TerminalRequest::None:
       break;
   }

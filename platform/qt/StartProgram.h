@@ -14,8 +14,9 @@
 
 // Starts the platform and runs the program block. In this order: the start request is taken
 // out of the command line (before Qt sees its own options); --help (-h) or --version prints
-// the usage or the version on standard output and ends the process with exit code 0, before
-// anything of the toolkit starts; the number settings are read, and the application object is
+// the usage or the version on standard output and ends the process with exit code 0 (1, said
+// on standard error, when standard output cannot be written), before anything of the toolkit
+// starts; the number settings are read, and the application object is
 // created, with the start request; then `program_block` runs. A failure that escapes it gets
 // the last-resort report and the halt with exit code 1. When the block returns, the halt with
 // exit code 0. Never returns.

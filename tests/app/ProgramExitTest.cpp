@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -213,6 +214,41 @@ class ProgramExitTest : public QObject {
     QTest::newRow("offscreen after a platform that is not there") << "child" << QStringList()
         << QStringList{"QT_QPA_PLATFORM=vuz-no-such-platform;offscreen"} << 0 << "^ready: \nstate: normal"
         << "qt.qpa.plugin: Could not find the Qt platform plugin \"vuz-no-such-platform\"";
+  }
+
+  // A write error on standard output, as the GNU tools report it: one line on standard error
+  // and exit code 1 (`--help >/dev/full`, `--version >&-`).
+  void terminalWriteError_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("out");  // "full": /dev/full; "closed": no standard output
+    QTest::addColumn<QString>("errors");
+    const QString full = "^vuzurivov: write error: No space left on device\n$";
+    const QString closed = "^vuzurivov: write error: Bad file descriptor\n$";
+    QTest::newRow("--help to a full device") << "--help" << "full" << full;
+    QTest::newRow("--version to a full device") << "--version" << "full" << full;
+    QTest::newRow("--help, standard output closed") << "--help" << "closed" << closed;
+    QTest::newRow("--version, standard output closed") << "--version" << "closed" << closed;
+  }
+
+  void terminalWriteError() {
+    QFETCH(QString, option);
+    QFETCH(QString, out);
+    QFETCH(QString, errors);
+    QProcess child;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("LC_ALL", "C");
+    child.setProcessEnvironment(variables);
+    if (out == "full") {
+      child.setStandardOutputFile(QStringLiteral("/dev/full"));
+    } else {
+      child.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    }
+    child.start(QStringLiteral(VUZ_PROGRAM), {option});
+    QVERIFY(child.waitForFinished(20000));
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed; stderr: " + err));
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(QRegularExpression(errors).match(err).hasMatch(), qPrintable(err));
   }
 
   void withoutDisplay() {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,42 @@ TEST(TerminalTexts, UsageNamesTheOptionsAndVersionIsOneLine) {
   }
   EXPECT_EQ(start, usage.size());  // every line ends in a line break
   EXPECT_EQ(VersionText(), "vuzurivov " VUZ_PROJECT_VERSION "\n");
+}
+
+// The exit code and the line on standard error of --help and --version, by where standard
+// output goes: a short text and one longer than the stream's buffer, to a device that takes
+// everything, to a full one, and to a descriptor that was closed (`>&-`).
+TEST(WriteTerminalText, AWriteErrorIsSaidOnStandardErrorWithExitCodeOne) {
+  enum class Out { Null, Full, Closed };
+  const struct {
+    Out out;
+    std::size_t size;
+    int code;
+    std::string errors;
+  } cases[] = {
+      {Out::Null, 20, 0, ""},
+      {Out::Null, 100000, 0, ""},
+      {Out::Full, 20, 1, "vuzurivov: write error: No space left on device\n"},
+      {Out::Full, 100000, 1, "vuzurivov: write error: No space left on device\n"},
+      {Out::Closed, 20, 1, "vuzurivov: write error: Bad file descriptor\n"},
+      {Out::Closed, 100000, 1, "vuzurivov: write error: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    // Captured first: the capture opens a file, which would take the number of a closed one.
+    testing::internal::CaptureStderr();
+    const int fd = open(c.out == Out::Full ? "/dev/full" : "/dev/null", O_WRONLY);
+    std::FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (out == nullptr) {
+      testing::internal::GetCapturedStderr();
+      FAIL() << "cannot open the stream";
+    }
+    if (c.out == Out::Closed) close(fd);
+    const int code = WriteTerminalText(std::string(c.size, 'x'), out);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code) << static_cast<int>(c.out) << " " << c.size;
+    EXPECT_EQ(errors, c.errors) << static_cast<int>(c.out) << " " << c.size;
+    std::fclose(out);
+  }
 }
 
 }  // namespace
