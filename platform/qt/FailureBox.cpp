@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextBoundaryFinder>
 
 #include "Dispatch.h"
 
@@ -35,10 +36,10 @@ class FailureBox : public QMessageBox {
     message_ = text;
     const QString shown = ShownText(text);
     setText(shown);
-    // A message too long to lay out at once (an entry of a million characters, say) shows its
-    // beginning and its end; a screen reader reads it whole, and Ctrl+C copies it whole.
+    // What the box shows may differ from the message (see ShownText); a screen reader reads
+    // the message as it is, and Ctrl+C copies it so.
     if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-      label->setAccessibleName(shown.size() != text.size() ? text : QString());
+      label->setAccessibleName(shown != text ? text : QString());
     centre_on_ = centre_on;
   }
 
@@ -48,14 +49,74 @@ class FailureBox : public QMessageBox {
   // Messages up to this many characters are shown whole in the box.
   static constexpr qsizetype kWholeMessageLimit = 1000;
 
+  // What the box shows of a message, for display only:
+  // - A message too long to lay out at once (an entry of a million characters, say) shows its
+  //   beginning and its end.
+  // - The quoted text, between the first and the last "'" (the entry of "'%s' is not a valid
+  //   floating point value"), is a bidirectional isolate of its own, so that direction marks
+  //   typed into the entry (U+202E, U+2067 without their ends) cannot reorder the box's words.
+  // - A run of characters without a blank too long for a line can break anywhere.
   static QString ShownText(const QString& text) {
-    if (text.size() <= kWholeMessageLimit) return text;
-    constexpr qsizetype kHead = 300, kTail = 200;
-    qsizetype head = kHead, tail = text.size() - kTail;
-    // Never split a character made of two UTF-16 units.
-    if (text.at(head - 1).isHighSurrogate()) --head;
-    if (text.at(tail).isLowSurrogate()) ++tail;
-    return text.left(head) + QChar(0x2026) + text.mid(tail);
+    QString shown = text;
+    if (text.size() > kWholeMessageLimit) {
+      constexpr qsizetype kHead = 300, kTail = 200;
+      qsizetype head = kHead, tail = text.size() - kTail;
+      // Never split a character made of two UTF-16 units.
+      if (text.at(head - 1).isHighSurrogate()) --head;
+      if (text.at(tail).isLowSurrogate()) ++tail;
+      shown = text.left(head) + QChar(0x2026) + text.mid(tail);
+    }
+    return BreakableRuns(IsolatedQuote(shown));
+  }
+
+  static QString IsolatedQuote(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('\'')), close = text.lastIndexOf(QLatin1Char('\''));
+    if (open < 0 || close <= open) return text;
+    constexpr char16_t kFirstStrongIsolate = 0x2068, kPopIsolate = 0x2069;
+    QString isolated = text.left(open + 1) + QChar(kFirstStrongIsolate);
+    // A pop of an isolate that the quoted text did not open would end ours early: it is left
+    // out (inside the isolate it would do nothing); isolates that it leaves open are closed
+    // before ours. Embeddings and overrides that it leaves open end with the isolate.
+    int depth = 0;
+    for (qsizetype i = open + 1; i < close; ++i) {
+      const QChar c = text.at(i);
+      if (c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(kFirstStrongIsolate)) {
+        ++depth;
+      } else if (c == QChar(kPopIsolate)) {
+        if (depth == 0) continue;
+        --depth;
+      }
+      isolated += c;
+    }
+    return isolated + QString(depth + 1, QChar(kPopIsolate)) + text.mid(close);
+  }
+
+  // The label breaks lines only between words: in a run of more than kLongRun characters
+  // without a blank, a zero-width space after every character (grapheme) lets it break there.
+  static QString BreakableRuns(const QString& text) {
+    constexpr qsizetype kLongRun = 30;
+    constexpr char16_t kZeroWidthSpace = 0x200B;
+    QString result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+      qsizetype end = i;
+      while (end < text.size() && !text.at(end).isSpace()) ++end;
+      if (end - i > kLongRun) {
+        const QString run = text.mid(i, end - i);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, run);
+        qsizetype from = 0;
+        for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+          result += QStringView(run).mid(from, to - from);
+          if (to < run.size()) result += QChar(kZeroWidthSpace);
+          from = to;
+        }
+      } else {
+        result += QStringView(text).mid(i, end - i);
+      }
+      while (end < text.size() && text.at(end).isSpace()) result += text.at(end++);
+      i = end;
+    }
+    return result;
   }
 
  protected:

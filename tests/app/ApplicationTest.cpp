@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -104,6 +105,13 @@ BoxSeen Look(QMessageBox* box) {
   seen.centre = box->frameGeometry().center();
   seen.screen = box->screen() != nullptr ? box->screen()->name() : QString();
   return seen;
+}
+
+// What of a text a reader sees: the text without its format characters (zero-width spaces,
+// direction marks and isolates).
+QString Visible(QString text) {
+  text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+  return text;
 }
 
 // Arms a timer that looks at the modal box once it is up and dismisses it.
@@ -226,7 +234,8 @@ class ApplicationTest : public QObject {
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.caption, QString::fromStdString(Application->Title()));
-    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.spoken, text);
+    QCOMPARE(Visible(seen.text), text);
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.standard_buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -328,23 +337,99 @@ class ApplicationTest : public QObject {
     QCOMPARE(seen.spoken, whole);
     const QString rule = QStringLiteral("---------------------------\n");
     QCOMPARE(seen.copied, rule + seen.caption + "\n" + rule + whole + "\n" + rule + "OK   \n" + rule);
-    QCOMPARE(seen.text.size(), 501);
-    QVERIFY(seen.text.startsWith(whole.left(300) + QChar(0x2026)));
-    QVERIFY(seen.text.endsWith(QStringLiteral("7' is not a valid floating point value.")));
+    QVERIFY(Visible(seen.text).startsWith(whole.left(300) + QChar(0x2026)));
+    QVERIFY(Visible(seen.text).endsWith(QStringLiteral("7' is not a valid floating point value.")));
+    QCOMPARE(Visible(seen.text).size(), 501);
 
     Form1->Edit2->SetText(std::string(999, '7') + "x");  // a message just over 1000 characters
     WhenBoxIsUp(seen);
     Dispatch([] { Form1->Button1->Click(); });
     QCOMPARE(seen.spoken, QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(999, '7') + "x"))));
-    QVERIFY(seen.text.size() < seen.spoken.size());
+    QVERIFY(Visible(seen.text).size() < seen.spoken.size());
     Form1->Edit2->SetText(std::string(950, '7') + "x");  // one of 993 characters is shown whole
     WhenBoxIsUp(seen);
     Dispatch([] { Form1->Button1->Click(); });
-    QCOMPARE(seen.text, QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(950, '7') + "x"))));
+    QCOMPARE(Visible(seen.text), QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(950, '7') + "x"))));
     QVERIFY(seen.details.isEmpty());
-    QCOMPARE(seen.spoken, seen.text);
-    QVERIFY(seen.copied.contains(rule + seen.text + "\n"));
+    QCOMPARE(seen.spoken, Visible(seen.text));
+    QVERIFY(seen.copied.contains(rule + seen.spoken + "\n"));
     QCOMPARE(seen.buttons, 1);
+  }
+
+  // Entries that make a message hard to lay out: the box, on the screen, holds the whole text
+  // it shows, from the message's beginning to its end, a run without blanks broken anywhere;
+  // direction marks in the quoted entry reorder nothing outside the quotes. What a screen
+  // reader reads and Ctrl+C copies is the message as it is.
+  void hardMessage_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("2,000 letters") << QString(2000, QLatin1Char('a'));
+    QTest::newRow("a million digits") << QString(1000000, QLatin1Char('1'));
+    QTest::newRow("900 Cyrillic letters") << QString(900, QChar(0x0436));
+    QTest::newRow("letters with accents") << QString::fromUtf8("e\u0301").repeated(400);
+    QTest::newRow("long words between blanks") << QStringLiteral("abcdefghijklmnopqrstuvwxyz ").repeated(35);
+    QTest::newRow("right-to-left override") << QString::fromUtf8("\u202E123");
+    QTest::newRow("right-to-left isolate not closed") << QString::fromUtf8("abc\u2067def");
+    QTest::newRow("a pop before an override") << QString::fromUtf8("\u2069\u202E123");
+    QTest::newRow("embeddings and overrides") << QString::fromUtf8("\u202B\u202D1\u202C\u202E2\u2066");
+    QTest::newRow("Hebrew") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+    QTest::newRow("Arabic digits, long") << QString(1200, QChar(0x0661));
+  }
+
+  void hardMessage() {
+    QFETCH(QString, entry);
+    Form1->Edit1->SetText("12");
+    Form1->Edit2->SetText(entry.toStdString());
+    Form1->Edit3->SetText("6");
+    const QString message = QString::fromStdString(ErrorBoxText(NotAFloatMessage(entry.toStdString())));
+    BoxSeen seen;
+    QRect box_on_screen, screen, label_in_box, label_contents, text_needs;
+    QList<qreal> quote_x, words_x;  // where the quoted text and the box's words are drawn
+    WhenBoxIsUp(seen, [&](QMessageBox* box) {
+      QVERIFY(QTest::qWaitForWindowExposed(box));
+      box_on_screen = box->frameGeometry();
+      screen = box->screen()->availableGeometry();
+      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      label_in_box = label->geometry();
+      label_contents = label->contentsRect();
+      text_needs = label->fontMetrics().boundingRect(label_contents, Qt::TextWordWrap | label->alignment(),
+                                                     label->text());
+      // The shown text on one line, in the label's font and direction, as the label lays it out.
+      QTextLayout layout(label->text(), label->font());
+      QTextOption option;
+      option.setTextDirection(label->layoutDirection());
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(1e9);
+      layout.endLayout();
+      const qsizetype close = label->text().lastIndexOf(QLatin1Char('\''));
+      for (qsizetype i = 0; i < label->text().size(); ++i)
+        (i > 0 && i < close ? quote_x : words_x) << line.cursorToX(static_cast<int>(i));
+      box->close();
+    });
+    Dispatch([] { Form1->Button1->Click(); });
+    QVERIFY(seen.shown);
+    QVERIFY2(screen.contains(box_on_screen), qPrintable(QString("box %1,%2 %3x%4").arg(box_on_screen.x())
+        .arg(box_on_screen.y()).arg(box_on_screen.width()).arg(box_on_screen.height())));
+    QVERIFY(QRect(QPoint(), box_on_screen.size()).contains(label_in_box));
+    QVERIFY2(text_needs.width() <= label_contents.width() && text_needs.height() <= label_contents.height(),
+             qPrintable(QString("the text needs %1x%2, the label has %3x%4").arg(text_needs.width())
+                 .arg(text_needs.height()).arg(label_contents.width()).arg(label_contents.height())));
+    const QString shown = Visible(seen.text);
+    const QString visible = Visible(message);
+    QVERIFY2(shown.startsWith(visible.left(qMin<qsizetype>(visible.size(), 250))), qPrintable(shown.left(300)));
+    QVERIFY2(shown.endsWith(visible.right(qMin<qsizetype>(visible.size(), 150))), qPrintable(shown.right(200)));
+    // The opening quote comes first, the box's words after the quoted text, left to right.
+    QVERIFY(!words_x.isEmpty());
+    for (qreal x : quote_x) {
+      QVERIFY2(x >= words_x.first() && x <= words_x.at(1), qPrintable(QString("%1 outside %2..%3")
+          .arg(x).arg(words_x.first()).arg(words_x.at(1))));
+    }
+    for (qsizetype i = 2; i < words_x.size(); ++i)
+      QVERIFY2(words_x.at(i) > words_x.at(i - 1), qPrintable(QString::number(i)));
+    QCOMPARE(seen.spoken, message);
+    const QString rule = QStringLiteral("---------------------------\n");
+    QVERIFY(seen.copied.contains(rule + message + "\n" + rule));
   }
 
   // Run with GNOME's key in the memory backend, without LC_ALL and with LANG=C: a change of
