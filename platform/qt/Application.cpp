@@ -32,6 +32,16 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The offscreen platform warns "This plugin does not support propagateSizeHints()" each time a
+// window's size limits are set, once for every error box: a message that says nothing of the
+// program. That one message is dropped; every other goes on to the handler before.
+QtMessageHandler g_earlier_message_handler = nullptr;
+
+void DropSizeHintsWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (g_earlier_message_handler != nullptr) g_earlier_message_handler(type, context, text);
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv, int start_request)
@@ -39,6 +49,8 @@ TApplication::TApplication(int& argc, char** argv, int start_request)
       session_end_(std::make_unique<SessionEndWatcher>()),
       qt_(OpenDisplay(argc, argv)),
       start_request_(start_request) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    g_earlier_message_handler = qInstallMessageHandler(DropSizeHintsWarning);
   // The main form ends the program when it is closed (TForm::CloseRequested), not the last
   // window that happens to close.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -144,6 +144,17 @@ void Act() {
     Form1->Edit1->SetText("x");
     Dispatch([] { Form1->Button1->Click(); });  // as a click runs it
     Say("the box was dismissed");
+  } else if (g_action == "boxes") {
+    // Three error boxes, each dismissed, then a warning of the program's own.
+    for (int i = 0; i < 3; ++i) {
+      QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+      });
+      Form1->Edit1->SetText("x");
+      Dispatch([] { Form1->Button1->Click(); });
+    }
+    qWarning("a warning after the boxes");
+    Halt(0);
   } else if (g_action == "desktop") {
     ReportDesktop("main window", MainWindow());
     QTimer::singleShot(0, [] {

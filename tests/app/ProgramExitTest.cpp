@@ -18,14 +18,15 @@ struct Run {
   QString output;
 };
 
-QProcess* StartChild(const QString& action, const QStringList& arguments) {
+QProcess* StartChild(const QString& action, const QStringList& arguments,
+                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
   auto* child = new QProcess;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("VUZ_CHILD", action);
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("LC_ALL", "C");
   child->setProcessEnvironment(environment);
-  child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child->setProcessChannelMode(channels);
   child->start(QStringLiteral(VUZ_PROGRAM_CHILD), arguments);
   return child;
 }
@@ -214,6 +215,18 @@ class ProgramExitTest : public QObject {
     QTest::newRow("offscreen after a platform that is not there") << "child" << QStringList()
         << QStringList{"QT_QPA_PLATFORM=vuz-no-such-platform;offscreen"} << 0 << "^ready: \nstate: normal"
         << "qt.qpa.plugin: Could not find the Qt platform plugin \"vuz-no-such-platform\"";
+  }
+
+  // The offscreen platform's warning that it cannot pass a window's size limits on, one for
+  // every error box, is dropped; the program's other messages are not.
+  void offscreenSizeHintsWarningDropped() {
+    QProcess* child = StartChild("boxes", {}, QProcess::SeparateChannels);
+    QVERIFY(child->waitForFinished(20000));
+    const QString err = QString::fromUtf8(child->readAllStandardError());
+    QCOMPARE(child->exitCode(), 0);
+    delete child;
+    QVERIFY2(!err.contains("propagateSizeHints"), qPrintable(err));
+    QVERIFY2(err.contains("a warning after the boxes\n"), qPrintable(err));
   }
 
   // A write error on standard output, as the GNU tools report it: one line on standard error
