@@ -385,7 +385,7 @@ class ApplicationTest : public QObject {
     QRect box_on_screen, screen, label_in_box, label_contents, text_needs;
     QList<qreal> quote_x, words_x;  // where the quoted text and the box's words are drawn
     WhenBoxIsUp(seen, [&](QMessageBox* box) {
-      QVERIFY(QTest::qWaitForWindowExposed(box));
+      // Laid out as it was shown (no waiting here: the watchdog would take the box away).
       box_on_screen = box->frameGeometry();
       screen = box->screen()->availableGeometry();
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
