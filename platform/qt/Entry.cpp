@@ -14,7 +14,6 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -31,48 +30,8 @@ namespace {
 constexpr int kVerticalMargin = 1;
 constexpr int kHorizontalMargin = 2;
 
-// How far around a position word and character boundaries are looked for.
-constexpr int kBoundaryWindow = 1024;
-
-// Whether Left and Right with a selection only go to its edge, as on X11 desktops, or move from
-// the caret, as on Windows: the platform theme's keyboard scheme, which has no public
-// interface, so the toolkit's line edit is asked once.
-bool ArrowsStopAtSelectionEdge() {
-  static const bool stop = [] {
-    QLineEdit probe;
-    probe.setText(QStringLiteral("ab"));
-    probe.setSelection(0, 1);
-    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    QCoreApplication::sendEvent(&probe, &right);
-    return probe.cursorPosition() == 1;
-  }();
-  return stop;
-}
-
-// The keys that move the caret by characters or words, to the right or left on the screen,
-// selecting or not.
-struct Move {
-  QKeySequence::StandardKey key;
-  bool right;
-  bool mark;
-  QTextLayout::CursorMode mode;
-};
-
-const Move* MoveOf(const QKeyEvent* e) {
-  static constexpr Move kMoves[] = {
-      {QKeySequence::MoveToNextChar, true, false, QTextLayout::SkipCharacters},
-      {QKeySequence::SelectNextChar, true, true, QTextLayout::SkipCharacters},
-      {QKeySequence::MoveToPreviousChar, false, false, QTextLayout::SkipCharacters},
-      {QKeySequence::SelectPreviousChar, false, true, QTextLayout::SkipCharacters},
-      {QKeySequence::MoveToNextWord, true, false, QTextLayout::SkipWords},
-      {QKeySequence::MoveToPreviousWord, false, false, QTextLayout::SkipWords},
-      {QKeySequence::SelectNextWord, true, true, QTextLayout::SkipWords},
-      {QKeySequence::SelectPreviousWord, false, true, QTextLayout::SkipWords},
-  };
-  for (const Move& move : kMoves)
-    if (e->matches(move.key)) return &move;
-  return nullptr;
-}
+// How much of the text around the caret input methods are told.
+constexpr int kSurroundingText = 1024;
 
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
 
@@ -198,6 +157,7 @@ Entry::Entry(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);  // text dropped on the entry goes in where it is dropped
   layout_.setCacheEnabled(true);
+  model_.SetListener(this);
   QObject::connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
                    [this](int) { RestartBlink(); });
 }
@@ -207,54 +167,59 @@ Entry::~Entry() = default;
 // ---------------------------------------------------------------------------------------------
 // Text, caret and selection
 
-void Entry::setText(const QString& text) {
-  const QString old = text_;
-  text_ = text;
-  UpdateDirection(0);
-  cursor_ = anchor_ = static_cast<int>(text_.size());
-  undo_.clear();
-  undo_done_ = 0;
-  undo_separator_ = true;
-  layout_dirty_ = true;
-  hscroll_ = 0;
-  NotifyAccessible(0, old, text_);
+template <class Action>
+void Entry::Edit(Action action) {
+  action();
+  SetXSelection();
   RestartBlink();
   update();
 }
 
-QString Entry::selectedText() const {
-  return text_.mid(selectionStart(), selectionEnd() - selectionStart());
+// On X11 what is selected is the primary selection, as in every other entry.
+void Entry::SetXSelection() const {
+  if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
+    QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
 }
 
-void Entry::setCursorPosition(int position) { MoveCursor(position, false); }
-
-void Entry::setSelection(int start, int length) {
-  const int size = static_cast<int>(text_.size());
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  anchor_ = std::clamp(start, 0, size);
-  cursor_ = std::clamp(start + length, 0, size);
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
+void Entry::setText(const QString& text) {
+  model_.SetText(text);
+  hscroll_ = 0;
+  RestartBlink();
+  update();
 }
 
-void Entry::selectAll() { setSelection(0, static_cast<int>(text_.size())); }
+void Entry::setCursorPosition(int position) { model_.MoveCursor(position, false); }
+void Entry::setSelection(int start, int length) { model_.SetSelection(start, length); }
+void Entry::selectAll() { model_.SelectAll(); }
+void Entry::deselect() { model_.Deselect(); }
+void Entry::insert(const QString& text) { Edit([&] { model_.Insert(text); }); }
+void Entry::undo() { Edit([&] { model_.Undo(); }); }
+void Entry::redo() { Edit([&] { model_.Redo(); }); }
 
-void Entry::deselect() {
-  const int old_anchor = anchor_;
-  anchor_ = cursor_;
-  SelectionChanged(cursor_, old_anchor);
+void Entry::copy() const {
+  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void Entry::MoveCursor(int position, bool mark) {
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  cursor_ = std::clamp(position, 0, static_cast<int>(text_.size()));
-  if (!mark) anchor_ = cursor_;
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
+void Entry::cut() {
+  if (!hasSelectedText()) return;
+  copy();
+  Edit([&] { model_.RemoveSelection(); });
 }
 
-void Entry::SelectionChanged(int old_cursor, int old_anchor) {
-  if (old_cursor == cursor_ && old_anchor == anchor_) return;
+void Entry::paste(QClipboard::Mode mode) {
+  const QString clip = QGuiApplication::clipboard()->text(mode);
+  Edit([&] { model_.Paste(clip); });
+}
+
+void Entry::TextChanged(int position, const QString& removed, const QString& inserted) {
+  layout_dirty_ = true;
+  NotifyAccessible(position, removed, inserted);
+  update();
+}
+
+void Entry::CursorChanged(int old_cursor, int old_anchor) {
+  const int cursor = model_.cursor(), anchor = model_.anchor();
+  if (old_cursor == cursor && old_anchor == anchor) return;
   if (preedit_.isEmpty()) {
     QStyleOptionFrame option;
     InitStyleOption(&option);
@@ -265,169 +230,19 @@ void Entry::SelectionChanged(int old_cursor, int old_anchor) {
   RestartBlink();
   update();
   if (!QAccessible::isActive()) return;
-  if (old_anchor != anchor_ || hasSelectedText() != (old_anchor != old_cursor)) {
+  // A selection that changes is told as such; a caret that moves with nothing selected before
+  // or after, as a move of the caret.
+  const bool had_selection = old_anchor != old_cursor;
+  const int old_start = std::min(old_cursor, old_anchor), old_end = std::max(old_cursor, old_anchor);
+  if ((had_selection || hasSelectedText()) &&
+      (old_start != selectionStart() || old_end != selectionEnd())) {
     QAccessibleTextSelectionEvent selection(this, selectionStart(), selectionEnd());
-    selection.setCursorPosition(cursor_);
+    selection.setCursorPosition(cursor);
     QAccessible::updateAccessibility(&selection);
-  } else {
-    QAccessibleTextCursorEvent moved(this, cursor_);
+  } else if (old_cursor != cursor) {
+    QAccessibleTextCursorEvent moved(this, cursor);
     QAccessible::updateAccessibility(&moved);
   }
-}
-
-// The direction of the text is that of its first strong character; the place of that
-// character is kept, so that an edit after it costs nothing and one before it only a look
-// from the edit on.
-void Entry::UpdateDirection(int from) {
-  const int size = static_cast<int>(text_.size());
-  if (from > first_strong_ && first_strong_ < size) return;
-  first_strong_ = size;
-  direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
-  for (int i = std::max(0, std::min(from, size)); i < size; ++i) {
-    char32_t c = text_.at(i).unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < size && text_.at(i + 1).isLowSurrogate())
-      c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
-    const QChar::Direction d = QChar::direction(c);
-    if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
-      first_strong_ = i;
-      direction_ = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
-      return;
-    }
-    if (c > 0xFFFF) ++i;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Editing
-
-void Entry::Apply(int from, int removed_length, const QString& with) {
-  const QString removed = text_.mid(from, removed_length);
-  text_.replace(from, removed_length, with);
-  UpdateDirection(from);
-  layout_dirty_ = true;
-  NotifyAccessible(from, removed, with);
-}
-
-void Entry::Replace(int from, int to, const QString& with, EditKind kind) {
-  if (from == to && with.isEmpty()) return;
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  Step* last = undo_done_ > 0 && undo_done_ == undo_.size() ? &undo_.back() : nullptr;
-  const bool merge = !undo_separator_ && last != nullptr && kind != EditKind::Other && last->kind == kind &&
-                     ((kind == EditKind::Typing && from == to &&
-                       from == last->position + last->inserted.size()) ||
-                      (kind == EditKind::DeleteBackward && with.isEmpty() && to == last->position) ||
-                      (kind == EditKind::DeleteForward && with.isEmpty() && from == last->position));
-  const QString removed = text_.mid(from, to - from);
-  if (merge) {
-    if (kind == EditKind::Typing) {
-      last->inserted += with;
-    } else if (kind == EditKind::DeleteBackward) {
-      last->removed.prepend(removed);
-      last->position = from;
-    } else {
-      last->removed += removed;
-    }
-  } else {
-    undo_.resize(undo_done_);
-    undo_.push_back(Step{from, removed, with, old_cursor, old_anchor, kind});
-    undo_done_ = undo_.size();
-  }
-  Apply(from, to - from, with);
-  cursor_ = anchor_ = from + static_cast<int>(with.size());
-  undo_separator_ = kind == EditKind::Other;  // typing over a selection is undone with what follows
-  SelectionChanged(old_cursor, old_anchor);
-  RestartBlink();
-  update();
-}
-
-void Entry::insert(const QString& text) {
-  Replace(selectionStart(), selectionEnd(), text, EditKind::Other);
-}
-
-void Entry::undo() {
-  if (undo_done_ == 0) return;
-  const Step& step = undo_[--undo_done_];
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  Apply(step.position, static_cast<int>(step.inserted.size()), step.removed);
-  cursor_ = std::clamp(step.cursor_before, 0, static_cast<int>(text_.size()));
-  anchor_ = std::clamp(step.anchor_before, 0, static_cast<int>(text_.size()));
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
-  update();
-}
-
-void Entry::redo() {
-  if (undo_done_ >= undo_.size()) return;
-  const Step& step = undo_[undo_done_++];
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  Apply(step.position, static_cast<int>(step.removed.size()), step.inserted);
-  cursor_ = anchor_ = step.position + static_cast<int>(step.inserted.size());
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
-  update();
-}
-
-void Entry::copy() const {
-  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
-}
-
-void Entry::cut() {
-  if (!hasSelectedText()) return;
-  copy();
-  Replace(selectionStart(), selectionEnd(), QString(), EditKind::Other);
-}
-
-void Entry::paste(QClipboard::Mode mode) {
-  const QString clip = QGuiApplication::clipboard()->text(mode);
-  if (!clip.isEmpty() || hasSelectedText()) insert(clip);
-}
-
-void Entry::DeleteSelectionOrStep(bool forward, QTextLayout::CursorMode mode) {
-  if (hasSelectedText()) {
-    Replace(selectionStart(), selectionEnd(), QString(), EditKind::Other);
-    return;
-  }
-  if (forward) {
-    const int to = NextPosition(cursor_, mode);
-    Replace(cursor_, to, QString(), EditKind::DeleteForward);
-  } else {
-    // Backspace takes one code point (the last mark of a character, half of nothing), as the
-    // line edit does; a word at a time with the word mode.
-    int from = mode == QTextLayout::SkipWords ? PreviousPosition(cursor_, mode) : cursor_ - 1;
-    if (from < 0) return;
-    if (mode != QTextLayout::SkipWords && text_.at(from).isLowSurrogate() && from > 0 &&
-        text_.at(from - 1).isHighSurrogate())
-      --from;
-    Replace(from, cursor_, QString(), EditKind::DeleteBackward);
-  }
-}
-
-// Word and character boundaries come from a layout of the text around the position only.
-int Entry::NextPosition(int position, QTextLayout::CursorMode mode) const {
-  const int size = static_cast<int>(text_.size());
-  if (position >= size) return size;
-  const int start = SnapBack(std::max(0, position - 16));
-  const int end = std::min(size, position + kBoundaryWindow);
-  QTextLayout around(text_.mid(start, end - start));
-  const int next = around.nextCursorPosition(position - start, mode) + start;
-  return next > position ? next : std::min(size, position + 1);
-}
-
-int Entry::PreviousPosition(int position, QTextLayout::CursorMode mode) const {
-  if (position <= 0) return 0;
-  const int start = SnapBack(std::max(0, position - kBoundaryWindow));
-  const int end = std::min(static_cast<int>(text_.size()), position + 16);
-  QTextLayout around(text_.mid(start, end - start));
-  const int previous = around.previousCursorPosition(position - start, mode) + start;
-  return previous < position ? previous : position - 1;
-}
-
-int Entry::SnapBack(int position) const {
-  while (position > 0 && position < text_.size() &&
-         (text_.at(position).isLowSurrogate() || text_.at(position).isMark() ||
-          text_.at(position).category() == QChar::Other_Format))
-    --position;
-  return position;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,21 +280,21 @@ int Entry::layoutLength() const {
 }
 
 void Entry::EnsureLayout() const {
-  const int size = static_cast<int>(text_.size());
+  const int size = static_cast<int>(model_.text().size());
   int start = 0, end = size;
   if (size > kWholeLayoutLimit) {
     start = layout_start_;
     end = layout_end_;
-    const bool near_start = start > 0 && cursor_ < start + kStretchMargin;
-    const bool near_end = end < size && cursor_ > end - kStretchMargin;
+    const bool near_start = start > 0 && model_.cursor() < start + kStretchMargin;
+    const bool near_end = end < size && model_.cursor() > end - kStretchMargin;
     if (layout_dirty_ || near_start || near_end || end > size || end - start < kStretch / 2) {
       // Keep the stretch where it is while the caret is well inside (typing keeps the text
       // before the caret in place); else centre it on the caret.
-      if (near_start || near_end || cursor_ < start || cursor_ > end || start >= size)
-        start = cursor_ - kStretch / 2;
-      start = SnapBack(std::clamp(start, 0, size - kStretch));
-      end = SnapBack(std::min(size, start + kStretch));
-      if (end < size && text_.at(end).isLowSurrogate()) --end;
+      if (near_start || near_end || model_.cursor() < start || model_.cursor() > end || start >= size)
+        start = model_.cursor() - kStretch / 2;
+      start = model_.SnapBack(std::clamp(start, 0, size - kStretch));
+      end = model_.SnapBack(std::min(size, start + kStretch));
+      if (end < size && model_.text().at(end).isLowSurrogate()) --end;
     }
   }
   if (!layout_dirty_ && start == layout_start_ && end == layout_end_) return;
@@ -489,15 +304,15 @@ void Entry::EnsureLayout() const {
   layout_end_ = end;
   layout_dirty_ = false;
   layout_.setFont(font());
-  layout_.setText(Displayed(QStringView(text_).mid(start, end - start)));
+  layout_.setText(Displayed(QStringView(model_.text()).mid(start, end - start)));
   QTextOption option = layout_.textOption();
-  option.setTextDirection(direction_);
+  option.setTextDirection(model_.direction());
   option.setFlags(QTextOption::IncludeTrailingSpaces);
   layout_.setTextOption(option);
-  if (!preedit_.isEmpty() && cursor_ >= start && cursor_ <= end) {
-    layout_.setPreeditArea(cursor_ - start, preedit_);
+  if (!preedit_.isEmpty() && model_.cursor() >= start && model_.cursor() <= end) {
+    layout_.setPreeditArea(model_.cursor() - start, preedit_);
     QList<QTextLayout::FormatRange> formats = preedit_formats_;
-    for (QTextLayout::FormatRange& range : formats) range.start += cursor_ - start;
+    for (QTextLayout::FormatRange& range : formats) range.start += model_.cursor() - start;
     layout_.setFormats(formats);
   } else {
     layout_.setPreeditArea(-1, QString());
@@ -512,7 +327,7 @@ void Entry::EnsureLayout() const {
 
 int Entry::CursorX() const {
   const QTextLine line = layout_.lineAt(0);
-  const int at = std::clamp(cursor_, layout_start_, layout_end_) - layout_start_;
+  const int at = std::clamp(model_.cursor(), layout_start_, layout_end_) - layout_start_;
   return qRound(line.cursorToX(at + (preedit_.isEmpty() ? 0 : preedit_cursor_)));
 }
 
@@ -524,17 +339,17 @@ void Entry::UpdateScroll() const {
   const int width = line_rect.width();
   const int cix = CursorX();
   const int used = qRound(layout_.lineAt(0).naturalTextWidth()) + 1;
-  const bool whole = layout_start_ == 0 && layout_end_ == text_.size();
+  const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
   if (whole && used <= width) {
-    hscroll_ = QStyle::visualAlignment(direction_, Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
+    hscroll_ = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
   } else if (cix - hscroll_ >= width) {
     hscroll_ = cix - width + 1;
   } else if (cix - hscroll_ < 0 && hscroll_ < used) {
     hscroll_ = cix;
-  } else if (used - hscroll_ < width && (whole || direction_ == Qt::LeftToRight ? layout_end_ == text_.size()
+  } else if (used - hscroll_ < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
                                                                                : layout_start_ == 0)) {
     hscroll_ = used - width + 1;
-  } else if (whole || (direction_ == Qt::LeftToRight ? layout_start_ == 0 : layout_end_ == text_.size())) {
+  } else if (whole || (model_.direction() == Qt::LeftToRight ? layout_start_ == 0 : layout_end_ == model_.text().size())) {
     hscroll_ = std::max(0, hscroll_);
   }
   caret_screen_x_ = cix - hscroll_;
@@ -567,7 +382,7 @@ void Entry::paintEvent(QPaintEvent*) {
     }
     layout_.draw(&p, top_left, selections, r);
     if (cursor_visible_ && blink_on_) {
-      const int at = cursor_ - layout_start_ + (preedit_.isEmpty() ? 0 : preedit_cursor_);
+      const int at = model_.cursor() - layout_start_ + (preedit_.isEmpty() ? 0 : preedit_cursor_);
       layout_.drawCursor(&p, top_left, at, style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
     }
   });
@@ -598,7 +413,7 @@ int Entry::positionAt(int x) const {
   UpdateScroll();
   const QRect line_rect = LineRect(ContentsRect());
   const int at = layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_);
-  return std::clamp(layout_start_ + at, 0, static_cast<int>(text_.size()));
+  return std::clamp(layout_start_ + at, 0, static_cast<int>(model_.text().size()));
 }
 
 QSize Entry::sizeHint() const {
@@ -727,94 +542,12 @@ bool Entry::event(QEvent* event) {
 
 void Entry::keyPressEvent(QKeyEvent* event) {
   bool handled = false;
-  Dispatch([&] {
-    handled = HandleKey(event);
-    // On X11 what is selected is the primary selection, as in every other entry.
-    if (handled && hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
-      QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
-  });
+  Dispatch([&] { Edit([&] { handled = model_.Key(event); }); });
   if (handled) {
     event->accept();
   } else {
     event->ignore();
   }
-}
-
-bool Entry::HandleKey(QKeyEvent* e) {
-  const bool ltr = direction_ == Qt::LeftToRight;
-  const int size = static_cast<int>(text_.size());
-  const auto forward = [&](bool mark, QTextLayout::CursorMode mode) {
-    MoveCursor(NextPosition(cursor_, mode), mark);
-  };
-  const auto backward = [&](bool mark, QTextLayout::CursorMode mode) {
-    MoveCursor(PreviousPosition(cursor_, mode), mark);
-  };
-  if (e == QKeySequence::Undo) {
-    undo();
-  } else if (e == QKeySequence::Redo) {
-    redo();
-  } else if (e == QKeySequence::SelectAll) {
-    selectAll();
-  } else if (e == QKeySequence::Copy) {
-    copy();
-  } else if (e == QKeySequence::Paste) {
-    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
-                           e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                           e->key() == Qt::Key_Insert;
-    paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
-  } else if (e == QKeySequence::Cut) {
-    cut();
-  } else if (e == QKeySequence::DeleteEndOfLine) {
-    setSelection(cursor_, size - cursor_);
-    copy();
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::DeleteCompleteLine) {
-    selectAll();
-    copy();
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::MoveToStartOfLine || e == QKeySequence::MoveToStartOfBlock ||
-             e == QKeySequence::MoveToStartOfDocument) {
-    MoveCursor(0, false);
-  } else if (e == QKeySequence::MoveToEndOfLine || e == QKeySequence::MoveToEndOfBlock ||
-             e == QKeySequence::MoveToEndOfDocument) {
-    MoveCursor(size, false);
-  } else if (e == QKeySequence::SelectStartOfLine || e == QKeySequence::SelectStartOfBlock ||
-             e == QKeySequence::SelectStartOfDocument) {
-    MoveCursor(0, true);
-  } else if (e == QKeySequence::SelectEndOfLine || e == QKeySequence::SelectEndOfBlock ||
-             e == QKeySequence::SelectEndOfDocument) {
-    MoveCursor(size, true);
-  } else if (const Move* move = MoveOf(e)) {
-    // With a selection, the arrows only go to its edge on X11 desktops.
-    const bool forward_in_text = move->right == ltr;
-    if (!move->mark && move->mode == QTextLayout::SkipCharacters && hasSelectedText() &&
-        ArrowsStopAtSelectionEdge()) {
-      MoveCursor(forward_in_text ? selectionEnd() : selectionStart(), false);
-    } else if (forward_in_text) {
-      forward(move->mark, move->mode);
-    } else {
-      backward(move->mark, move->mode);
-    }
-  } else if (e == QKeySequence::Delete) {
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::DeleteEndOfWord) {
-    if (!hasSelectedText()) forward(true, QTextLayout::SkipWords);
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::DeleteStartOfWord) {
-    if (!hasSelectedText()) backward(true, QTextLayout::SkipWords);
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e->key() == Qt::Key_Backspace &&
-             (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-    DeleteSelectionOrStep(false, QTextLayout::SkipCharacters);
-  } else {
-    const QString typed = e->text();
-    if (typed.isEmpty() || !(typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t')) ||
-        (e->modifiers() & Qt::ControlModifier) || e->key() == Qt::Key_Tab)
-      return false;
-    if (hasSelectedText()) undo_separator_ = true;
-    Replace(selectionStart(), selectionEnd(), typed, EditKind::Typing);
-  }
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -836,26 +569,31 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
         selection_length = a.length;
       }
     }
-    if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
-      int from = selectionStart(), to = selectionEnd();
-      if (!hasSelectedText() && event->replacementLength() > 0) {
-        from = std::clamp(cursor_ + event->replacementStart(), 0, static_cast<int>(text_.size()));
-        to = std::clamp(from + event->replacementLength(), from, static_cast<int>(text_.size()));
+    Edit([&] {
+      // A composition or a commit replaces the selection at once; the commit joins the typing.
+      if (!event->preeditString().isEmpty() || !event->commitString().isEmpty() ||
+          event->replacementLength() > 0)
+        model_.RemoveSelection();
+      if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
+        const qsizetype from = std::clamp<qsizetype>(qsizetype{model_.cursor()} + event->replacementStart(), 0,
+                                                     model_.size());
+        const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, model_.size());
+        model_.Replace(static_cast<int>(from), static_cast<int>(to), event->commitString());
       }
-      Replace(from, to, event->commitString(), EditKind::Other);
-    }
-    preedit_ = event->preeditString();
-    if (selection_start >= 0 && preedit_.isEmpty()) setSelection(selection_start, selection_length);
+      preedit_ = event->preeditString();
+      if (selection_start >= 0 && preedit_.isEmpty()) model_.SetSelection(selection_start, selection_length);
+    });
     layout_dirty_ = true;
-    update();
   });
   event->accept();
 }
 
 QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
   // The text around the caret, not the whole of a long text.
-  const int around_start = SnapBack(std::max(0, cursor_ - kBoundaryWindow));
-  const int around_end = std::min(static_cast<int>(text_.size()), cursor_ + kBoundaryWindow);
+  const QString& text = model_.text();
+  const int cursor = model_.cursor();
+  const int around_start = model_.SnapBack(std::max(0, cursor - kSurroundingText));
+  const int around_end = std::min(model_.size(), cursor + kSurroundingText);
   switch (query) {
     case Qt::ImEnabled:
       return isEnabled();
@@ -866,21 +604,21 @@ QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
-      return cursor_ - around_start;
+      return cursor - around_start;
     case Qt::ImAnchorPosition:
-      return std::clamp(anchor_, around_start, around_end) - around_start;
+      return std::clamp(model_.anchor(), around_start, around_end) - around_start;
     case Qt::ImSurroundingText:
-      return text_.mid(around_start, around_end - around_start);
+      return text.mid(around_start, around_end - around_start);
     case Qt::ImCurrentSelection:
       return selectedText();
     case Qt::ImMaximumTextLength:
-      return QVariant();
+      return static_cast<int>(EntryModel::kMaxLength);
     case Qt::ImHints:
       return QVariant(int(inputMethodHints()));
     case Qt::ImTextBeforeCursor:
-      return text_.mid(around_start, cursor_ - around_start);
+      return text.mid(around_start, cursor - around_start);
     case Qt::ImTextAfterCursor:
-      return text_.mid(cursor_, around_end - cursor_);
+      return text.mid(cursor, around_end - cursor);
     case Qt::ImReadOnly:
       return false;
     default:
@@ -898,34 +636,40 @@ void Entry::mousePressEvent(QMouseEvent* event) {
       if (triple_click_.isActive() &&
           (event->position().toPoint() - triple_click_at_).manhattanLength() <
               QApplication::startDragDistance()) {
-        selectAll();
-        return;
+        Edit([&] {
+          model_.MoveCursor(0, false);
+          model_.MoveCursor(model_.size(), true);
+        });
+      } else {
+        Edit([&] { model_.MoveCursor(positionAt(x), event->modifiers() & Qt::ShiftModifier); });
       }
-      MoveCursor(positionAt(x), event->modifiers() & Qt::ShiftModifier);
       selecting_ = true;
     } else if (event->button() == Qt::MiddleButton &&
                QGuiApplication::clipboard()->supportsSelection()) {
-      deselect();
-      MoveCursor(positionAt(x), false);
-      paste(QClipboard::Selection);
+      Edit([&] {
+        model_.Deselect();
+        model_.MoveCursor(positionAt(x), false);
+        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      });
     }
   });
   event->accept();
 }
 
+// A drag, also after a double or triple click, extends the selection from its anchor.
 void Entry::mouseMoveEvent(QMouseEvent* event) {
   Dispatch([&] {
     if (selecting_ && (event->buttons() & Qt::LeftButton))
-      MoveCursor(positionAt(qRound(event->position().x())), true);
+      model_.MoveCursor(positionAt(qRound(event->position().x())), true);
   });
 }
 
 void Entry::mouseReleaseEvent(QMouseEvent* event) {
   Dispatch([&] {
-    if (event->button() == Qt::LeftButton) selecting_ = false;
-    if (event->button() == Qt::LeftButton && hasSelectedText() &&
-        QGuiApplication::clipboard()->supportsSelection())
-      QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    if (event->button() == Qt::LeftButton) {
+      selecting_ = false;
+      SetXSelection();
+    }
   });
 }
 
@@ -933,16 +677,14 @@ void Entry::mouseDoubleClickEvent(QMouseEvent* event) {
   Dispatch([&] {
     if (event->button() != Qt::LeftButton) return;
     // The word under the pointer, without the blanks after it.
-    const int at = positionAt(qRound(event->position().x()));
-    const int start = PreviousPosition(NextPosition(at, QTextLayout::SkipWords), QTextLayout::SkipWords);
-    int end = NextPosition(start, QTextLayout::SkipWords);
-    while (end > at && text_.at(end - 1).isSpace()) --end;
-    MoveCursor(start, false);
-    MoveCursor(end, true);
+    const auto [start, end] = model_.WordAt(positionAt(qRound(event->position().x())));
+    Edit([&] {
+      model_.MoveCursor(start, false);
+      model_.MoveCursor(end, true);
+    });
+    selecting_ = true;
     triple_click_.start(QApplication::doubleClickInterval(), this);
     triple_click_at_ = event->position().toPoint();
-    if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
-      QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
   });
 }
 
@@ -958,7 +700,7 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
         text += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
       QAction* item = menu->addAction(text);
       item->setEnabled(enabled);
-      QObject::connect(item, &QAction::triggered, this, [this, action] { Dispatch([&] { action(); }); });
+      QObject::connect(item, &QAction::triggered, this, [action] { Dispatch([&] { action(); }); });
     };
     add(Tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
     add(Tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), [this] { redo(); });
@@ -968,11 +710,11 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
         [this] { paste(); });
     add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
-        [this] { DeleteSelectionOrStep(true, QTextLayout::SkipCharacters); });
+        [this] { Edit([this] { model_.RemoveSelection(); }); });
     menu->addSeparator();
     add(Tr("Select All"), QKeySequence::SelectAll,
-        !text_.isEmpty() && !(selectionStart() == 0 && selectionEnd() == text_.size()),
-        [this] { selectAll(); });
+        !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),
+        [this] { Edit([this] { model_.SelectAll(); }); });
     menu->popup(event->globalPos());
   });
 }
@@ -986,7 +728,7 @@ void Entry::dragMoveEvent(QDragMoveEvent* event) {
   Dispatch([&] {
     if (!event->mimeData()->hasFormat(QStringLiteral("text/plain"))) return;
     event->acceptProposedAction();
-    MoveCursor(positionAt(qRound(event->position().x())), false);
+    model_.MoveCursor(positionAt(qRound(event->position().x())), false);
     cursor_visible_ = true;
     update();
   });
@@ -1006,7 +748,7 @@ void Entry::dropEvent(QDropEvent* event) {
       event->ignore();
       return;
     }
-    MoveCursor(positionAt(qRound(event->position().x())), false);
+    model_.MoveCursor(positionAt(qRound(event->position().x())), false);
     event->acceptProposedAction();
     insert(dropped);
     cursor_visible_ = hasFocus();

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <algorithm>
-#include <vector>
 
 #include <QBasicTimer>
 #include <QClipboard>
@@ -20,9 +19,11 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include "EntryModel.h"
+
 class QStyleOptionFrame;
 
-class Entry : public QWidget {
+class Entry : public QWidget, private EntryModel::Listener {
  public:
   // Texts up to this length are laid out whole.
   static constexpr int kWholeLayoutLimit = 4096;
@@ -34,31 +35,33 @@ class Entry : public QWidget {
   explicit Entry(QWidget* parent = nullptr);
   ~Entry() override;
 
-  const QString& text() const { return text_; }
+  const QString& text() const { return model_.text(); }
   // Replaces the text; the caret goes to its end, the selection and the undo history are cleared.
   void setText(const QString& text);
 
-  int cursorPosition() const { return cursor_; }
+  int cursorPosition() const { return model_.cursor(); }
   void setCursorPosition(int position);  // clears the selection
 
-  bool hasSelectedText() const { return anchor_ != cursor_; }
-  QString selectedText() const;
-  int selectionStart() const { return std::min(anchor_, cursor_); }
-  int selectionEnd() const { return std::max(anchor_, cursor_); }
+  bool hasSelectedText() const { return model_.HasSelection(); }
+  QString selectedText() const { return model_.SelectedText(); }
+  int selectionStart() const { return model_.SelectionStart(); }
+  int selectionEnd() const { return model_.SelectionEnd(); }
   // Selects `length` characters from `start` (negative: backwards); the caret goes to the far end.
   void setSelection(int start, int length);
   void selectAll();
   void deselect();
 
-  // Editing as the user does it: each is one step of the undo history.
+  // Editing as the user does it, with the undo history's rules of EntryModel.
   void insert(const QString& text);  // replaces the selection
   void undo();
   void redo();
-  bool isUndoAvailable() const { return undo_done_ > 0; }
-  bool isRedoAvailable() const { return undo_done_ < undo_.size(); }
+  bool isUndoAvailable() const { return model_.CanUndo(); }
+  bool isRedoAvailable() const { return model_.CanRedo(); }
   void cut();
   void copy() const;
   void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
+  const EntryModel& model() const { return model_; }
 
   // The caret's rectangle, in widget coordinates, as input methods are told it.
   QRect cursorRect() const;
@@ -95,24 +98,15 @@ class Entry : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  enum class EditKind { Other, Typing, DeleteBackward, DeleteForward };
-  struct Step {  // one step of the undo history
-    int position;
-    QString removed, inserted;
-    int cursor_before, anchor_before;
-    EditKind kind;
-  };
+  // EntryModel::Listener
+  void TextChanged(int position, const QString& removed, const QString& inserted) override;
+  void CursorChanged(int old_cursor, int old_anchor) override;
 
-  bool HandleKey(QKeyEvent* event);
-  void Replace(int from, int to, const QString& with, EditKind kind);
-  void Apply(int from, int removed_length, const QString& with);  // no history
-  void MoveCursor(int position, bool mark);
-  void SelectionChanged(int old_cursor, int old_anchor);
-  int NextPosition(int position, QTextLayout::CursorMode mode) const;
-  int PreviousPosition(int position, QTextLayout::CursorMode mode) const;
-  int SnapBack(int position) const;  // to the start of the character at `position`
-  void DeleteSelectionOrStep(bool forward, QTextLayout::CursorMode mode);
-  void UpdateDirection(int from);  // after a change of the text from `from` on
+  // Every change made by the user: the model's action, then what follows each edit (the X
+  // selection, the caret's blinking, a repaint).
+  template <class Action>
+  void Edit(Action action);
+  void SetXSelection() const;
 
   void InitStyleOption(QStyleOptionFrame* option) const;
   QRect ContentsRect() const;   // where the text may be painted
@@ -123,14 +117,7 @@ class Entry : public QWidget {
   void RestartBlink();
   void NotifyAccessible(int position, const QString& removed, const QString& inserted);
 
-  QString text_;
-  int cursor_ = 0;
-  int anchor_ = 0;
-  std::vector<Step> undo_;
-  std::size_t undo_done_ = 0;
-  bool undo_separator_ = true;  // the next edit starts a step of its own
-  Qt::LayoutDirection direction_ = Qt::LeftToRight;
-  int first_strong_ = 0;  // where the first character of a strong direction is; size: none
+  EntryModel model_;
 
   QString preedit_;
   int preedit_cursor_ = 0;

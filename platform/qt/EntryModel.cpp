@@ -1,0 +1,467 @@
+#include "EntryModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace {
+
+// The characters around a position that a boundary is first looked for in; the window doubles
+// while the boundary found lies at its edge.
+constexpr int kFirstWindow = 64;
+
+// The keys that move the caret by characters or words, to the right or left on the screen,
+// selecting or not.
+struct Move {
+  QKeySequence::StandardKey key;
+  bool right;
+  bool mark;
+  QTextLayout::CursorMode mode;
+};
+
+const Move* MoveOf(QKeyEvent* e) {
+  static constexpr Move kMoves[] = {
+      {QKeySequence::MoveToNextChar, true, false, QTextLayout::SkipCharacters},
+      {QKeySequence::SelectNextChar, true, true, QTextLayout::SkipCharacters},
+      {QKeySequence::MoveToPreviousChar, false, false, QTextLayout::SkipCharacters},
+      {QKeySequence::SelectPreviousChar, false, true, QTextLayout::SkipCharacters},
+      {QKeySequence::MoveToNextWord, true, false, QTextLayout::SkipWords},
+      {QKeySequence::MoveToPreviousWord, false, false, QTextLayout::SkipWords},
+      {QKeySequence::SelectNextWord, true, true, QTextLayout::SkipWords},
+      {QKeySequence::SelectPreviousWord, false, true, QTextLayout::SkipWords},
+  };
+  for (const Move& move : kMoves)
+    if (e->matches(move.key)) return &move;
+  return nullptr;
+}
+
+// Whether Left and Right with a selection only go to its edge, as the line edit does with the
+// X11 keyboard scheme of the desktops, or move from the caret, as with the Windows scheme (the
+// offscreen platform's). The scheme has no public interface; its bindings show it: only the X11
+// scheme binds a key to deleting the whole line.
+bool ArrowsStopAtSelectionEdge() {
+  static const bool stop = !QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).isEmpty();
+  return stop;
+}
+
+void Copy(const QString& text) {
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Caret and selection
+
+void EntryModel::SetText(const QString& text) {
+  const QString old = text_;
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  text_ = text.left(kMaxLength);
+  first_strong_ = 0;
+  UpdateDirection(0);
+  cursor_ = anchor_ = size();
+  history_.clear();
+  done_ = 0;
+  held_ = 0;
+  separator_pending_ = false;
+  if (listener_ != nullptr) {
+    listener_->TextChanged(0, old, text_);
+    listener_->CursorChanged(old_cursor, old_anchor);
+  }
+}
+
+void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  cursor_ = std::clamp(cursor, 0, size());
+  anchor_ = std::clamp(anchor, 0, size());
+  if (old_cursor == cursor_ && old_anchor == anchor_) return;
+  if (separate) separator_pending_ = true;
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+}
+
+void EntryModel::MoveCursor(int position, bool mark) {
+  position = std::clamp(position, 0, size());
+  SetCursor(position, mark ? anchor_ : position, true);
+}
+
+void EntryModel::SetSelection(int start, int length) {
+  const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
+  SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()), true);
+}
+
+void EntryModel::Deselect() { SetCursor(cursor_, cursor_, true); }
+
+// The direction of the text is that of its first strong character; the place of that
+// character is kept, so that an edit after it costs nothing and one before it only a look
+// from the edit on.
+void EntryModel::UpdateDirection(int from) {
+  const int length = size();
+  if (from > first_strong_ && first_strong_ < length) return;
+  first_strong_ = length;
+  direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
+  for (int i = std::max(0, std::min(from, length)); i < length; ++i) {
+    char32_t c = text_.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < length && text_.at(i + 1).isLowSurrogate())
+      c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
+    const QChar::Direction d = QChar::direction(c);
+    if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
+      first_strong_ = i;
+      direction_ = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+      return;
+    }
+    if (c > 0xFFFF) ++i;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void EntryModel::Apply(int from, int removed_length, const QString& with) {
+  const QString removed = listener_ != nullptr ? text_.mid(from, removed_length) : QString();
+  text_.replace(from, removed_length, with);
+  UpdateDirection(from);
+  if (listener_ != nullptr) listener_->TextChanged(from, removed, with);
+}
+
+void EntryModel::TruncateRedo() {
+  for (std::size_t i = done_; i < history_.size(); ++i) held_ -= history_[i].text.size();
+  history_.resize(done_);
+}
+
+void EntryModel::Record(Kind kind, int position, int length, const QString& removed) {
+  TruncateRedo();
+  if (separator_pending_ && !history_.empty() && history_.back().kind != Kind::Separator)
+    history_.push_back(Command{Kind::Separator, cursor_, cursor_, 0, QString(), cursor_, anchor_});
+  separator_pending_ = false;
+  Command* last = history_.empty() ? nullptr : &history_.back();
+  if (last != nullptr && last->kind == kind) {
+    if (kind == Kind::Insert && position == last->position + last->length) {
+      last->length += length;
+      done_ = history_.size();
+      return;
+    }
+    if (kind == Kind::Backspace && position + length == last->position) {
+      last->text.prepend(removed);
+      last->position = position;
+      last->length += length;
+      held_ += length;
+      done_ = history_.size();
+      EnforceBudget();
+      return;
+    }
+    if (kind == Kind::Delete && position == last->position) {
+      last->text.append(removed);
+      last->length += length;
+      held_ += length;
+      done_ = history_.size();
+      EnforceBudget();
+      return;
+    }
+  }
+  const int first = kind == Kind::Backspace ? position + length - 1 : position;
+  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_});
+  held_ += removed.size();
+  done_ = history_.size();
+  EnforceBudget();
+}
+
+// Past the budget the oldest steps go, a whole step at a time; the newest step stays.
+void EntryModel::EnforceBudget() {
+  if (held_ <= kUndoBudget) return;
+  std::size_t cut = 0;
+  qsizetype freed = 0;
+  for (std::size_t i = 0; i < done_ && held_ - freed > kUndoBudget; ++i) {
+    freed += history_[i].text.size();
+    if (history_[i].kind == Kind::Separator) cut = i + 1;
+  }
+  // Up to the step boundary reached (or nothing, when only the newest step is done).
+  freed = 0;
+  for (std::size_t i = 0; i < cut; ++i) freed += history_[i].text.size();
+  history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(cut));
+  done_ -= cut;
+  held_ -= freed;
+}
+
+void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
+  // Room for what is inserted: what would pass the limit is cut off.
+  const qsizetype room = kMaxLength - (text_.size() - (to - from));
+  const QString inserted = with.size() > room ? with.left(std::max<qsizetype>(0, room)) : with;
+  if (kind != Kind::Insert) {
+    if (from == to) return;
+    Record(kind, from, to - from, text_.mid(from, to - from));
+    Apply(from, to - from, QString());
+    const int old_cursor = cursor_, old_anchor = anchor_;
+    cursor_ = anchor_ = from;
+    if (listener_ != nullptr && (old_cursor != cursor_ || old_anchor != anchor_))
+      listener_->CursorChanged(old_cursor, old_anchor);
+    return;
+  }
+  if (inserted.isEmpty()) return;
+  Record(Kind::Insert, from, static_cast<int>(inserted.size()), QString());
+  Apply(from, 0, inserted);
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  cursor_ = anchor_ = from + static_cast<int>(inserted.size());
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+}
+
+void EntryModel::RemoveSelectionCommand() {
+  if (HasSelection()) Edit(Kind::Selection, SelectionStart(), SelectionEnd(), QString());
+}
+
+void EntryModel::Insert(const QString& text) {
+  RemoveSelectionCommand();
+  Edit(Kind::Insert, cursor_, cursor_, text);
+}
+
+void EntryModel::Paste(const QString& text) {
+  if (text.isEmpty() && !HasSelection()) return;
+  separator_pending_ = true;
+  Insert(text);
+  separator_pending_ = true;
+}
+
+void EntryModel::Replace(int from, int to, const QString& with) {
+  from = std::clamp(from, 0, size());
+  to = std::clamp(to, from, size());
+  if (from < to) {
+    SetCursor(to, from, false);
+    RemoveSelectionCommand();
+  }
+  SetCursor(from, from, false);
+  Edit(Kind::Insert, from, from, with);
+}
+
+void EntryModel::RemoveSelection() { RemoveSelectionCommand(); }
+
+void EntryModel::Backspace() {
+  if (HasSelection()) {
+    RemoveSelectionCommand();
+    return;
+  }
+  // One code point (the last mark of a character, half of nothing), as the line edit takes.
+  int from = cursor_ - 1;
+  if (from < 0) return;
+  if (text_.at(from).isLowSurrogate() && from > 0 && text_.at(from - 1).isHighSurrogate()) --from;
+  Edit(Kind::Backspace, from, cursor_, QString());
+}
+
+void EntryModel::Delete() {
+  if (HasSelection()) {
+    RemoveSelectionCommand();
+    return;
+  }
+  Edit(Kind::Delete, cursor_, NextPosition(cursor_, QTextLayout::SkipCharacters), QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+void EntryModel::Revert(Command& c) {
+  if (c.kind == Kind::Insert) {
+    c.text = text_.mid(c.position, c.length);
+    held_ += c.length;
+    Apply(c.position, c.length, QString());
+  } else {
+    Apply(c.position, 0, c.text);
+    held_ -= c.text.size();
+    c.text = QString();
+  }
+}
+
+void EntryModel::Reapply(Command& c) {
+  if (c.kind == Kind::Insert) {
+    Apply(c.position, 0, c.text);
+    held_ -= c.text.size();
+    c.text = QString();
+  } else {
+    c.text = text_.mid(c.position, c.length);
+    held_ += c.length;
+    Apply(c.position, c.length, QString());
+  }
+}
+
+void EntryModel::Undo() {
+  separator_pending_ = false;
+  while (done_ > 0 && history_[done_ - 1].kind == Kind::Separator) --done_;
+  if (done_ == 0) return;
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  Kind kind;
+  int cursor = cursor_, anchor = anchor_;
+  do {
+    Command& c = history_[--done_];
+    Revert(c);
+    kind = c.kind;
+    cursor = c.cursor_before;
+    anchor = c.anchor_before;
+  } while (done_ > 0 && history_[done_ - 1].kind != Kind::Separator &&
+           (history_[done_ - 1].kind == kind || history_[done_ - 1].kind == Kind::Selection));
+  cursor_ = std::clamp(cursor, 0, size());
+  anchor_ = std::clamp(anchor, 0, size());
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+}
+
+void EntryModel::Redo() {
+  separator_pending_ = false;
+  if (done_ >= history_.size()) return;
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  int cursor = cursor_, anchor = anchor_;
+  Kind kind = history_[done_].kind;
+  while (done_ < history_.size()) {
+    Command& c = history_[done_];
+    if (c.kind == Kind::Separator) {
+      ++done_;
+      // The caret goes where the following step began.
+      if (done_ < history_.size()) {
+        const Command& next = history_[done_];
+        if (next.kind == Kind::Selection) {
+          cursor = next.cursor_before;
+          anchor = next.anchor_before;
+        } else {
+          cursor = anchor = next.first + (next.kind == Kind::Insert ? 1 : 0);
+        }
+      }
+      break;
+    }
+    if (c.kind != kind && kind != Kind::Selection) break;
+    kind = c.kind;
+    Reapply(c);
+    cursor = anchor = c.position + (c.kind == Kind::Insert ? c.length : 0);
+    ++done_;
+  }
+  cursor_ = std::clamp(cursor, 0, size());
+  anchor_ = std::clamp(anchor, 0, size());
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boundaries
+
+// The layout's boundary next to `position` over a window of the text around it; the window
+// grows while the boundary found is the window's own edge and the text goes on beyond it.
+int EntryModel::Boundary(int position, QTextLayout::CursorMode mode, bool forward) const {
+  const int length = size();
+  for (qsizetype window = kFirstWindow;; window *= 2) {
+    const int before = static_cast<int>(std::min<qsizetype>(position, forward ? 16 : window));
+    const int after = static_cast<int>(std::min<qsizetype>(length - position, forward ? window : 16));
+    const int start = SnapBack(position - before);
+    int end = position + after;
+    end = end < length ? SnapBack(end) : end;
+    if (end < position) end = position;
+    QTextLayout around(text_.mid(start, end - start));
+    const int found = (forward ? around.nextCursorPosition(position - start, mode)
+                               : around.previousCursorPosition(position - start, mode)) + start;
+    const bool at_edge = forward ? (found >= end && end < length) : (found <= start && start > 0);
+    if (!at_edge || (start == 0 && end == length)) return found;
+  }
+}
+
+int EntryModel::NextPosition(int position, QTextLayout::CursorMode mode) const {
+  if (position >= size()) return size();
+  const int next = Boundary(position, mode, true);
+  return next > position ? next : std::min(size(), position + 1);
+}
+
+int EntryModel::PreviousPosition(int position, QTextLayout::CursorMode mode) const {
+  if (position <= 0) return 0;
+  const int previous = Boundary(position, mode, false);
+  return previous < position ? previous : position - 1;
+}
+
+std::pair<int, int> EntryModel::WordAt(int at) const {
+  const int start = PreviousPosition(NextPosition(at, QTextLayout::SkipWords), QTextLayout::SkipWords);
+  int end = NextPosition(start, QTextLayout::SkipWords);
+  while (end > at && text_.at(end - 1).isSpace()) --end;
+  return {start, end};
+}
+
+int EntryModel::SnapBack(int position) const {
+  while (position > 0 && position < text_.size() &&
+         (text_.at(position).isLowSurrogate() || text_.at(position).isMark() ||
+          text_.at(position).category() == QChar::Other_Format))
+    --position;
+  return position;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool EntryModel::Key(QKeyEvent* e) {
+  const bool ltr = direction_ == Qt::LeftToRight;
+  if (e == QKeySequence::Undo) {
+    Undo();
+  } else if (e == QKeySequence::Redo) {
+    Redo();
+  } else if (e == QKeySequence::SelectAll) {
+    SelectAll();
+  } else if (e == QKeySequence::Copy) {
+    Copy(SelectedText());
+  } else if (e == QKeySequence::Paste) {
+    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                           e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                           e->key() == Qt::Key_Insert;
+    Paste(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+  } else if (e == QKeySequence::Cut) {
+    Copy(SelectedText());
+    RemoveSelectionCommand();
+  } else if (e == QKeySequence::DeleteEndOfLine) {
+    if (cursor_ < size()) {
+      SetSelection(cursor_, size() - cursor_);
+      Copy(SelectedText());
+      RemoveSelectionCommand();
+    }
+  } else if (e == QKeySequence::DeleteCompleteLine) {
+    SelectAll();
+    Copy(SelectedText());
+    RemoveSelectionCommand();
+  } else if (e == QKeySequence::MoveToStartOfLine || e == QKeySequence::MoveToStartOfBlock ||
+             e == QKeySequence::MoveToStartOfDocument) {
+    MoveCursor(0, false);
+  } else if (e == QKeySequence::MoveToEndOfLine || e == QKeySequence::MoveToEndOfBlock ||
+             e == QKeySequence::MoveToEndOfDocument) {
+    MoveCursor(size(), false);
+  } else if (e == QKeySequence::SelectStartOfLine || e == QKeySequence::SelectStartOfBlock ||
+             e == QKeySequence::SelectStartOfDocument) {
+    MoveCursor(0, true);
+  } else if (e == QKeySequence::SelectEndOfLine || e == QKeySequence::SelectEndOfBlock ||
+             e == QKeySequence::SelectEndOfDocument) {
+    MoveCursor(size(), true);
+  } else if (const Move* move = MoveOf(e)) {
+    // With a selection, the arrows only go to its edge under the X11 scheme.
+    const bool forward = move->right == ltr;
+    if (!move->mark && move->mode == QTextLayout::SkipCharacters && HasSelection() &&
+        ArrowsStopAtSelectionEdge()) {
+      MoveCursor(forward ? SelectionEnd() : SelectionStart(), false);
+    } else {
+      MoveCursor(forward ? NextPosition(cursor_, move->mode) : PreviousPosition(cursor_, move->mode),
+                 move->mark);
+    }
+  } else if (e == QKeySequence::Delete) {
+    Delete();
+  } else if (e == QKeySequence::DeleteEndOfWord) {
+    if (!HasSelection()) {
+      const int end = NextPosition(cursor_, QTextLayout::SkipWords);
+      if (end == cursor_) return true;
+      SetSelection(cursor_, end - cursor_);
+    }
+    RemoveSelectionCommand();
+  } else if (e == QKeySequence::DeleteStartOfWord) {
+    if (!HasSelection()) {
+      const int start = PreviousPosition(cursor_, QTextLayout::SkipWords);
+      if (start == cursor_) return true;
+      SetSelection(cursor_, start - cursor_);
+    }
+    RemoveSelectionCommand();
+  } else if (e->key() == Qt::Key_Backspace &&
+             (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+    Backspace();
+  } else {
+    const QString typed = e->text();
+    if (typed.isEmpty() || !(typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t')) ||
+        (e->modifiers() & Qt::ControlModifier) || e->key() == Qt::Key_Tab)
+      return false;
+    Insert(typed);
+  }
+  return true;
+}
