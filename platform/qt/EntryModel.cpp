@@ -283,9 +283,11 @@ void EntryModel::Reapply(Command& c) {
 }
 
 void EntryModel::Undo() {
+  std::size_t done = done_;
+  while (done > 0 && history_[done - 1].kind == Kind::Separator) --done;
+  if (done == 0) return;
+  done_ = done;
   separator_pending_ = false;
-  while (done_ > 0 && history_[done_ - 1].kind == Kind::Separator) --done_;
-  if (done_ == 0) return;
   const int old_cursor = cursor_, old_anchor = anchor_;
   Kind kind;
   int cursor = cursor_, anchor = anchor_;
@@ -303,8 +305,8 @@ void EntryModel::Undo() {
 }
 
 void EntryModel::Redo() {
-  separator_pending_ = false;
   if (done_ >= history_.size()) return;
+  separator_pending_ = false;
   const int old_cursor = cursor_, old_anchor = anchor_;
   int cursor = cursor_, anchor = anchor_;
   Kind kind = history_[done_].kind;
