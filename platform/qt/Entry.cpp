@@ -229,20 +229,32 @@ void Entry::CursorChanged(int old_cursor, int old_anchor) {
   }
   RestartBlink();
   update();
+}
+
+// A selection is told with each setting of it, none as -1 to -1; the caret where it moved
+// since it was last told, when nothing is selected.
+void Entry::SelectionSet() {
+  const int cursor = model_.cursor();
+  const bool moved = cursor != announced_cursor_;
+  announced_cursor_ = cursor;
   if (!QAccessible::isActive()) return;
-  // A selection that changes is told as such; a caret that moves with nothing selected before
-  // or after, as a move of the caret.
-  const bool had_selection = old_anchor != old_cursor;
-  const int old_start = std::min(old_cursor, old_anchor), old_end = std::max(old_cursor, old_anchor);
-  if ((had_selection || hasSelectedText()) &&
-      (old_start != selectionStart() || old_end != selectionEnd())) {
-    QAccessibleTextSelectionEvent selection(this, selectionStart(), selectionEnd());
-    selection.setCursorPosition(cursor);
-    QAccessible::updateAccessibility(&selection);
-  } else if (old_cursor != cursor) {
-    QAccessibleTextCursorEvent moved(this, cursor);
-    QAccessible::updateAccessibility(&moved);
+  const bool selected = hasSelectedText();
+  QAccessibleTextSelectionEvent selection(this, selected ? selectionStart() : -1, selected ? selectionEnd() : -1);
+  selection.setCursorPosition(cursor);
+  QAccessible::updateAccessibility(&selection);
+  if (!selected && moved) {
+    QAccessibleTextCursorEvent caret(this, cursor);
+    QAccessible::updateAccessibility(&caret);
   }
+}
+
+void Entry::CaretSet() {
+  const int cursor = model_.cursor();
+  if (cursor == announced_cursor_) return;
+  announced_cursor_ = cursor;
+  if (!QAccessible::isActive()) return;
+  QAccessibleTextCursorEvent caret(this, cursor);
+  QAccessible::updateAccessibility(&caret);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -571,14 +583,10 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
     }
     Edit([&] {
       // A composition or a commit replaces the selection at once; the commit joins the typing.
-      if (!event->preeditString().isEmpty() || !event->commitString().isEmpty() ||
-          event->replacementLength() > 0)
-        model_.RemoveSelection();
       if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
-        const qsizetype from = std::clamp<qsizetype>(qsizetype{model_.cursor()} + event->replacementStart(), 0,
-                                                     model_.size());
-        const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, model_.size());
-        model_.Replace(static_cast<int>(from), static_cast<int>(to), event->commitString());
+        model_.Commit(event->replacementStart(), event->replacementLength(), event->commitString());
+      } else if (!event->preeditString().isEmpty()) {
+        model_.Compose(true);
       }
       preedit_ = event->preeditString();
       if (selection_start >= 0 && preedit_.isEmpty()) model_.SetSelection(selection_start, selection_length);
@@ -636,10 +644,7 @@ void Entry::mousePressEvent(QMouseEvent* event) {
       if (triple_click_.isActive() &&
           (event->position().toPoint() - triple_click_at_).manhattanLength() <
               QApplication::startDragDistance()) {
-        Edit([&] {
-          model_.MoveCursor(0, false);
-          model_.MoveCursor(model_.size(), true);
-        });
+        Edit([&] { model_.SelectAll(); });
       } else {
         Edit([&] { model_.MoveCursor(positionAt(x), event->modifiers() & Qt::ShiftModifier); });
       }
@@ -764,7 +769,7 @@ void Entry::NotifyAccessible(int position, const QString& removed, const QString
     QAccessibleTextRemoveEvent event(this, position, removed);
     QAccessible::updateAccessibility(&event);
   }
-  if (!inserted.isEmpty()) {
+  if (!inserted.isEmpty() || removed.isEmpty()) {  // an insertion of nothing is told as such
     QAccessibleTextInsertEvent event(this, position, inserted);
     QAccessible::updateAccessibility(&event);
   }

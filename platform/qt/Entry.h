@@ -101,6 +101,8 @@ class Entry : public QWidget, private EntryModel::Listener {
   // EntryModel::Listener
   void TextChanged(int position, const QString& removed, const QString& inserted) override;
   void CursorChanged(int old_cursor, int old_anchor) override;
+  void SelectionSet() override;
+  void CaretSet() override;
 
   // Every change made by the user: the model's action, then what follows each edit (the X
   // selection, the caret's blinking, a repaint).
@@ -136,4 +138,5 @@ class Entry : public QWidget, private EntryModel::Listener {
   QBasicTimer triple_click_;
   QPoint triple_click_at_;
   bool selecting_ = false;
+  int announced_cursor_ = 0;  // the caret's place screen readers were told last
 };

@@ -69,6 +69,7 @@ void EntryModel::SetText(const QString& text) {
   if (listener_ != nullptr) {
     listener_->TextChanged(0, old, text_);
     listener_->CursorChanged(old_cursor, old_anchor);
+    listener_->CaretSet();
   }
 }
 
@@ -83,15 +84,27 @@ void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
 
 void EntryModel::MoveCursor(int position, bool mark) {
   position = std::clamp(position, 0, size());
+  const bool had_selection = HasSelection();
   SetCursor(position, mark ? anchor_ : position, true);
+  if (listener_ == nullptr) return;
+  if (mark || had_selection) {
+    listener_->SelectionSet();
+  } else {
+    listener_->CaretSet();
+  }
 }
 
 void EntryModel::SetSelection(int start, int length) {
   const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
   SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()), true);
+  if (listener_ != nullptr) listener_->SelectionSet();
 }
 
-void EntryModel::Deselect() { SetCursor(cursor_, cursor_, true); }
+void EntryModel::Deselect() {
+  const bool had_selection = HasSelection();
+  SetCursor(cursor_, cursor_, true);
+  if (had_selection && listener_ != nullptr) listener_->SelectionSet();
+}
 
 // The direction of the text is that of its first strong character; the place of that
 // character is kept, so that an edit after it costs nothing and one before it only a look
@@ -207,19 +220,56 @@ void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
 }
 
 void EntryModel::RemoveSelectionCommand() {
-  if (HasSelection()) Edit(Kind::Selection, SelectionStart(), SelectionEnd(), QString());
+  if (!HasSelection()) return;
+  Edit(Kind::Selection, SelectionStart(), SelectionEnd(), QString());
+  selection_removed_ = true;
+}
+
+void EntryModel::EndEdit(bool caret_first) {
+  if (listener_ != nullptr) {
+    if (caret_first) listener_->CaretSet();
+    if (selection_removed_) listener_->SelectionSet();
+    listener_->CaretSet();
+  }
+  selection_removed_ = false;
+}
+
+void EntryModel::Typed(const QString& text) {
+  RemoveSelectionCommand();
+  Edit(Kind::Insert, cursor_, cursor_, text);
 }
 
 void EntryModel::Insert(const QString& text) {
-  RemoveSelectionCommand();
-  Edit(Kind::Insert, cursor_, cursor_, text);
+  Typed(text);
+  EndEdit();
 }
 
 void EntryModel::Paste(const QString& text) {
   if (text.isEmpty() && !HasSelection()) return;
   separator_pending_ = true;
-  Insert(text);
+  Typed(text);
+  // Nothing pasted over a selection is still told as an insertion, as the line edit tells it.
+  if (text.isEmpty() && listener_ != nullptr) listener_->TextChanged(cursor_, QString(), QString());
   separator_pending_ = true;
+  EndEdit();
+}
+
+void EntryModel::Compose(bool composing) {
+  RemoveSelectionCommand();
+  EndEdit(!composing);
+}
+
+void EntryModel::Commit(int replacement_start, int replacement_length, const QString& with) {
+  RemoveSelectionCommand();
+  const qsizetype from = std::clamp<qsizetype>(qsizetype{cursor_} + replacement_start, 0, size());
+  const qsizetype to = std::clamp<qsizetype>(from + replacement_length, from, size());
+  if (from < to) {
+    SetCursor(static_cast<int>(to), static_cast<int>(from), false);
+    RemoveSelectionCommand();
+  }
+  SetCursor(static_cast<int>(from), static_cast<int>(from), false);
+  Edit(Kind::Insert, static_cast<int>(from), static_cast<int>(from), with);
+  EndEdit(true);
 }
 
 void EntryModel::Replace(int from, int to, const QString& with) {
@@ -231,13 +281,17 @@ void EntryModel::Replace(int from, int to, const QString& with) {
   }
   SetCursor(from, from, false);
   Edit(Kind::Insert, from, from, with);
+  EndEdit();
 }
 
-void EntryModel::RemoveSelection() { RemoveSelectionCommand(); }
+void EntryModel::RemoveSelection() {
+  RemoveSelectionCommand();
+  EndEdit();
+}
 
 void EntryModel::Backspace() {
   if (HasSelection()) {
-    RemoveSelectionCommand();
+    RemoveSelection();
     return;
   }
   // One code point (the last mark of a character, half of nothing), as the line edit takes.
@@ -245,14 +299,16 @@ void EntryModel::Backspace() {
   if (from < 0) return;
   if (text_.at(from).isLowSurrogate() && from > 0 && text_.at(from - 1).isHighSurrogate()) --from;
   Edit(Kind::Backspace, from, cursor_, QString());
+  EndEdit();
 }
 
 void EntryModel::Delete() {
   if (HasSelection()) {
-    RemoveSelectionCommand();
+    RemoveSelection();
     return;
   }
   Edit(Kind::Delete, cursor_, NextPosition(cursor_, QTextLayout::SkipCharacters), QString());
+  EndEdit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,6 +358,8 @@ void EntryModel::Undo() {
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
   if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  selection_removed_ = old_cursor != old_anchor || HasSelection();
+  EndEdit();
 }
 
 void EntryModel::Redo() {
@@ -335,6 +393,8 @@ void EntryModel::Redo() {
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
   if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  selection_removed_ = old_cursor != old_anchor || HasSelection();
+  EndEdit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,17 +466,17 @@ bool EntryModel::Key(QKeyEvent* e) {
     Paste(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
   } else if (e == QKeySequence::Cut) {
     Copy(SelectedText());
-    RemoveSelectionCommand();
+    RemoveSelection();
+  } else if (text_.isEmpty() && (e == QKeySequence::DeleteEndOfLine || e == QKeySequence::DeleteCompleteLine)) {
+    // nothing to delete, nothing told
   } else if (e == QKeySequence::DeleteEndOfLine) {
-    if (cursor_ < size()) {
-      SetSelection(cursor_, size() - cursor_);
-      Copy(SelectedText());
-      RemoveSelectionCommand();
-    }
-  } else if (e == QKeySequence::DeleteCompleteLine) {
-    SelectAll();
+    SetSelection(cursor_, size() - cursor_);
     Copy(SelectedText());
-    RemoveSelectionCommand();
+    RemoveSelection();
+  } else if (e == QKeySequence::DeleteCompleteLine) {
+    if (anchor_ != 0 || cursor_ != size()) SelectAll();  // told only when it changes
+    Copy(SelectedText());
+    RemoveSelection();
   } else if (e == QKeySequence::MoveToStartOfLine || e == QKeySequence::MoveToStartOfBlock ||
              e == QKeySequence::MoveToStartOfDocument) {
     MoveCursor(0, false);
@@ -442,19 +502,11 @@ bool EntryModel::Key(QKeyEvent* e) {
   } else if (e == QKeySequence::Delete) {
     Delete();
   } else if (e == QKeySequence::DeleteEndOfWord) {
-    if (!HasSelection()) {
-      const int end = NextPosition(cursor_, QTextLayout::SkipWords);
-      if (end == cursor_) return true;
-      SetSelection(cursor_, end - cursor_);
-    }
-    RemoveSelectionCommand();
+    if (!HasSelection()) SetSelection(cursor_, NextPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    RemoveSelection();
   } else if (e == QKeySequence::DeleteStartOfWord) {
-    if (!HasSelection()) {
-      const int start = PreviousPosition(cursor_, QTextLayout::SkipWords);
-      if (start == cursor_) return true;
-      SetSelection(cursor_, start - cursor_);
-    }
-    RemoveSelectionCommand();
+    if (!HasSelection()) SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    RemoveSelection();
   } else if (e->key() == Qt::Key_Backspace &&
              (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
     Backspace();

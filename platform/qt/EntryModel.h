@@ -55,6 +55,12 @@ class EntryModel {
     virtual void TextChanged(int position, const QString& removed, const QString& inserted) = 0;
     // The caret or the selection changed (their values before are given).
     virtual void CursorChanged(int old_cursor, int old_anchor) = 0;
+    // What screen readers are told, at the moments the line edit tells them: a selection was
+    // set (also the same one again, or none) by a move or a change of the selection, or an
+    // edit took the selection away ...
+    virtual void SelectionSet() = 0;
+    // ... and a move of the caret or an edit ended, wherever the caret is now.
+    virtual void CaretSet() = 0;
   };
 
   void SetListener(Listener* listener) { listener_ = listener; }
@@ -86,8 +92,12 @@ class EntryModel {
   void Backspace();
   void Delete();
   void RemoveSelection();
-  // Replaces [from, to) of the text, where no selection is: an input method's replacement.
+  // Replaces [from, to) of the text, where no selection is.
   void Replace(int from, int to, const QString& with);
+  // An input method: a composition starting takes the selection away; a commit replaces the
+  // selection, or the given characters around the caret, and joins the typing.
+  void Compose(bool composing);
+  void Commit(int replacement_start, int replacement_length, const QString& with);
   void Undo();
   void Redo();
   bool CanUndo() const { return done_ > 0; }
@@ -119,6 +129,8 @@ class EntryModel {
   };
 
   void Apply(int from, int removed_length, const QString& with);  // no history
+  void Typed(const QString& text);   // Insert without the end of the edit
+  void EndEdit(bool caret_first = false);  // what every edit ends with
   void Record(Kind kind, int position, int length, const QString& removed);
   void Edit(Kind kind, int from, int to, const QString& with);
   void RemoveSelectionCommand();
@@ -140,6 +152,7 @@ class EntryModel {
   std::size_t done_ = 0;
   qsizetype held_ = 0;
   bool separator_pending_ = false;  // the caret moved: the next edit starts a step
+  bool selection_removed_ = false;  // by the edit being made
 
   Listener* listener_ = nullptr;
 };

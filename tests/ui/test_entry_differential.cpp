@@ -79,6 +79,9 @@ struct Step {
   QString name;
   std::function<void(QWidget*)> act;
   bool departure_with_selection = false;  // an intended departure when text is selected
+  // Undo and redo: the line edit of Qt 6.4 tells screen readers nothing of them, the entry
+  // tells the text removed and inserted and the caret, so their events are not compared.
+  bool untold = false;
 };
 
 struct State {
@@ -163,9 +166,10 @@ class Generator {
       const QKeySequence sequence = bindings.at(Below(static_cast<int>(bindings.size())));
       const QKeyCombination combination = sequence[0];
       const bool word_delete = standard == QKeySequence::DeleteStartOfWord || standard == QKeySequence::DeleteEndOfWord;
+      const bool untold = standard == QKeySequence::Undo || standard == QKeySequence::Redo;
       return {sequence.toString(), [combination](QWidget* w) {
                 QTest::keyClick(w, combination.key(), combination.keyboardModifiers());
-              }, word_delete};
+              }, word_delete, untold};
     }
     if (kind < 84) {
       const QString clip = Text(5);
@@ -249,13 +253,17 @@ QString RunSequence(quint32 seed, int length, int* steps_run, int* glitches) {
     g_recorded = stock;
     step.act(stock);
     stock->repaint();  // the line edit scrolls as it paints
-    const State expected = StateOf(stock, stock_events);
+    State expected = StateOf(stock, stock_events);
     QGuiApplication::clipboard()->setText(clipboard);
     g_events = &our_events;
     g_recorded = ours;
     step.act(ours);
     ours->repaint();
     g_events = nullptr;
+    if (step.untold) {
+      expected.events.clear();
+      our_events.clear();
+    }
     const State actual = StateOf(ours, our_events);
     done << step.name;
     ++*steps_run;
