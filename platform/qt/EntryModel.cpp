@@ -58,7 +58,7 @@ void Copy(const QString& text) {
 void EntryModel::SetText(const QString& text) {
   const QString old = text_;
   const int old_cursor = cursor_, old_anchor = anchor_;
-  text_ = text.left(kMaxLength);
+  text_ = text.left(max_length_);
   first_strong_ = 0;
   UpdateDirection(0);
   cursor_ = anchor_ = size();
@@ -180,18 +180,25 @@ void EntryModel::Record(Kind kind, int position, int length, const QString& remo
   EnforceBudget();
 }
 
-// Past the budget the oldest steps go, a whole step at a time; the newest step stays.
+// Past the budget the oldest steps go, whole steps at a time, as few as free enough; the
+// newest step stays whatever it holds.
 void EntryModel::EnforceBudget() {
-  if (held_ <= kUndoBudget) return;
-  std::size_t cut = 0;
+  if (held_ <= undo_budget_) return;
+  const qsizetype excess = held_ - undo_budget_;
   qsizetype freed = 0;
-  for (std::size_t i = 0; i < done_ && held_ - freed > kUndoBudget; ++i) {
-    freed += history_[i].text.size();
-    if (history_[i].kind == Kind::Separator) cut = i + 1;
+  std::size_t cut = 0;
+  for (std::size_t k = 1; k < done_; ++k) {
+    freed += history_[k - 1].text.size();
+    const Kind before = history_[k - 1].kind, kind = history_[k].kind;
+    const bool step_starts = kind == Kind::Separator ||
+                             (before != Kind::Separator && before != kind && before != Kind::Selection);
+    if (step_starts && freed >= excess) {
+      cut = k;
+      break;
+    }
   }
-  // Up to the step boundary reached (or nothing, when only the newest step is done).
-  freed = 0;
-  for (std::size_t i = 0; i < cut; ++i) freed += history_[i].text.size();
+  if (cut == 0) return;
+  if (history_[cut].kind == Kind::Separator) ++cut;  // a step's start
   history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(cut));
   done_ -= cut;
   held_ -= freed;
@@ -199,7 +206,7 @@ void EntryModel::EnforceBudget() {
 
 void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
   // Room for what is inserted: what would pass the limit is cut off.
-  const qsizetype room = kMaxLength - (text_.size() - (to - from));
+  const qsizetype room = max_length_ - (text_.size() - (to - from));
   const QString inserted = with.size() > room ? with.left(std::max<qsizetype>(0, room)) : with;
   if (kind != Kind::Insert) {
     if (from == to) return;

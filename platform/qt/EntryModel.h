@@ -63,6 +63,10 @@ class EntryModel {
     virtual void CaretSet() = 0;
   };
 
+  // The limits may be set lower, for tests.
+  explicit EntryModel(qsizetype max_length = kMaxLength, qsizetype undo_budget = kUndoBudget)
+      : max_length_(max_length), undo_budget_(undo_budget) {}
+
   void SetListener(Listener* listener) { listener_ = listener; }
 
   const QString& text() const { return text_; }
@@ -100,7 +104,7 @@ class EntryModel {
   void Commit(int replacement_start, int replacement_length, const QString& with);
   void Undo();
   void Redo();
-  bool CanUndo() const { return done_ > 0; }
+  bool CanUndo() const { return done_ > 1 || (done_ == 1 && history_[0].kind != Kind::Separator); }
   bool CanRedo() const { return done_ < history_.size(); }
   // The characters the history holds now.
   qsizetype HistoryCharacters() const { return held_; }
@@ -155,4 +159,6 @@ class EntryModel {
   bool selection_removed_ = false;  // by the edit being made
 
   Listener* listener_ = nullptr;
+  qsizetype max_length_;
+  qsizetype undo_budget_;
 };

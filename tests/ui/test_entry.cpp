@@ -132,6 +132,29 @@ class EntryTest : public QObject {
     QTest::newRow("undo of a deletion") << QString("12345") << 49
                                         << Keys{{Qt::Key_Backspace}, {Qt::Key_Backspace},
                                                 {Qt::Key_Z, Qt::ControlModifier}};
+    // Undo steps as the line edit groups them.
+    const Key undo{Qt::Key_Z, Qt::ControlModifier};
+    QTest::newRow("Ctrl+Backspace at the start deletes nothing")
+        << QString() << 49 << (Typed("ab") + Keys{{Qt::Key_Home}, {Qt::Key_Backspace, Qt::ControlModifier}});
+    for (const Key& still : {Key{Qt::Key_End}, Key{Qt::Key_Right}, Key{Qt::Key_Right, Qt::ControlModifier},
+                             Key{Qt::Key_End, Qt::ShiftModifier}})
+      QTest::addRow("a caret key that moves nothing keeps the step (%s)",
+                    qPrintable(QKeySequence(QKeyCombination(still.modifiers, still.key)).toString()))
+          << QString() << 49 << (Typed("2") + Keys{still} + Typed(" ") + Keys{undo});
+    QTest::newRow("a caret key that moves ends the step")
+        << QString() << 49 << (Typed("2") + Keys{{Qt::Key_Left}, {Qt::Key_Right}} + Typed(" ") + Keys{undo});
+    for (const Key& remove : {Key{Qt::Key_Backspace}, Key{Qt::Key_Delete}})
+      QTest::addRow("undo of typing over a removed selection selects it again (%d)", int(remove.key))
+          << QString() << 49
+          << (Typed("ab") + Keys{{Qt::Key_Left, Qt::ShiftModifier}, remove} + Typed("x") + Keys{undo});
+    QTest::newRow("typing after an undone Shift+Backspace joins the step before")
+        << QString() << 49
+        << (Typed("a") + Keys{{Qt::Key_Backspace, Qt::ShiftModifier}, undo} + Typed("b") + Keys{undo});
+    QTest::newRow("Backspace, then typing: two steps")
+        << QString() << 49 << (Typed("abc") + Keys{{Qt::Key_Backspace}} + Typed("d") + Keys{undo});
+    QTest::newRow("undo, undo, redo") << QString() << 49
+                                      << (Typed("abcd") + Keys{{Qt::Key_Left}, {Qt::Key_Left}} + Typed("x") +
+                                          Keys{undo, undo, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
     QTest::newRow("right to left, aligned right") << QString::fromUtf8("שלום") << 49 << Keys{{Qt::Key_Left}};
     QTest::newRow("digits, then right to left") << QString::fromUtf8("12 שלום") << 120 << Keys{{Qt::Key_Home}};
     QTest::newRow("right to left past the edge") << QString::fromUtf8("שלום עולם שלום עולם") << 49
