@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -22,6 +21,7 @@
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 
+#include "Accessible.h"
 #include "Dispatch.h"
 
 namespace {
@@ -47,107 +47,10 @@ QString Displayed(QStringView text) {
   return shown;
 }
 
-class EntryAccessible : public QAccessibleWidget,
-                        public QAccessibleTextInterface,
-                        public QAccessibleEditableTextInterface {
- public:
-  explicit EntryAccessible(Entry* entry) : QAccessibleWidget(entry, QAccessible::EditableText) {}
-
-  Entry* entry() const { return static_cast<Entry*>(widget()); }
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface)
-      return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return entry()->text();
-    return QAccessibleWidget::text(t);
-  }
-  void setText(QAccessible::Text t, const QString& text) override {
-    if (t != QAccessible::Value) {
-      QAccessibleWidget::setText(t, text);
-      return;
-    }
-    Dispatch([&] { entry()->setText(text); });
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.editable = true;
-    state.selectableText = true;
-    return state;
-  }
-
-  // QAccessibleTextInterface
-  void selection(int index, int* start, int* end) const override {
-    *start = *end = 0;
-    if (index == 0 && entry()->hasSelectedText()) {
-      *start = entry()->selectionStart();
-      *end = entry()->selectionEnd();
-    }
-  }
-  int selectionCount() const override { return entry()->hasSelectedText() ? 1 : 0; }
-  void addSelection(int start, int end) override { setSelection(0, start, end); }
-  void removeSelection(int index) override {
-    if (index == 0) Dispatch([this] { entry()->deselect(); });
-  }
-  void setSelection(int index, int start, int end) override {
-    if (index != 0) return;
-    Dispatch([&] { entry()->setSelection(start, end - start); });
-  }
-  int cursorPosition() const override { return entry()->cursorPosition(); }
-  void setCursorPosition(int position) override {
-    Dispatch([&] { entry()->setCursorPosition(position); });
-  }
-  QString text(int start, int end) const override {
-    const QString& all = entry()->text();
-    start = std::clamp(start, 0, static_cast<int>(all.size()));
-    end = std::clamp(end, start, static_cast<int>(all.size()));
-    return all.mid(start, end - start);
-  }
-  int characterCount() const override { return static_cast<int>(entry()->text().size()); }
-  QRect characterRect(int offset) const override {
-    const QRect local = entry()->characterRect(offset);
-    return local.isValid() ? QRect(entry()->mapToGlobal(local.topLeft()), local.size()) : QRect();
-  }
-  int offsetAtPoint(const QPoint& point) const override {
-    const QPoint local = entry()->mapFromGlobal(point);
-    if (!entry()->rect().contains(local)) return -1;
-    return entry()->positionAt(local.x());
-  }
-  void scrollToSubstring(int start, int) override { setCursorPosition(start); }
-  QString attributes(int offset, int* start, int* end) const override {
-    *start = *end = offset;
-    return QString();
-  }
-
-  // QAccessibleEditableTextInterface
-  void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-  void replaceText(int start, int end, const QString& text) override {
-    Dispatch([&] {
-      entry()->setSelection(start, end - start);
-      entry()->insert(text);
-    });
-  }
-};
-
-QAccessibleInterface* EntryAccessibleFactory(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType()) return nullptr;
-  auto* entry = dynamic_cast<Entry*>(object);
-  return entry != nullptr ? new EntryAccessible(entry) : nullptr;
-}
-
 }  // namespace
 
 Entry::Entry(QWidget* parent) : QWidget(parent) {
-  static const bool factory_installed = [] {
-    QAccessible::installFactory(EntryAccessibleFactory);
-    return true;
-  }();
-  (void)factory_installed;
+  InstallAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAttribute(Qt::WA_KeyCompression);
