@@ -280,6 +280,17 @@ class EntryAccessible : public QAccessibleWidget,
     return entry()->positionAt(local.x());
   }
   void scrollToSubstring(int start, int) override { setCursorPosition(start); }
+
+  // The text by characters, words, sentences and lines, from the entry's own boundaries.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Segment(offset, type, 0, start, end);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Segment(offset, type, -1, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Segment(offset, type, 1, start, end);
+  }
   QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;
     return QString();
@@ -293,6 +304,34 @@ class EntryAccessible : public QAccessibleWidget,
       entry()->setSelection(start, end - start);
       entry()->insert(text);
     });
+  }
+
+ private:
+  // The segment at `offset` (direction 0), the one before it (-1) or after it (1).
+  QString Segment(int offset, QAccessible::TextBoundaryType type, int direction, int* start, int* end) const {
+    const EntryModel& model = entry()->model();
+    const int length = model.size();
+    if (type == QAccessible::NoBoundary || type == QAccessible::LineBoundary ||
+        type == QAccessible::ParagraphBoundary) {  // one line: nothing before or after it
+      *start = direction == 0 ? 0 : -1;
+      *end = direction == 0 ? length : -1;
+      return direction == 0 ? model.text() : QString();
+    }
+    const EntryModel::Unit unit = type == QAccessible::CharBoundary   ? EntryModel::Unit::Character
+                                  : type == QAccessible::WordBoundary ? EntryModel::Unit::Word
+                                                                      : EntryModel::Unit::Sentence;
+    offset = std::clamp(offset, 0, length);
+    std::pair<int, int> segment = model.SegmentAt(offset, unit);
+    // Nothing before the first or after the last: -1 to -1, as the toolkit answers.
+    if (direction < 0) {
+      segment = segment.first > 0 ? model.SegmentAt(segment.first - 1, unit) : std::pair<int, int>{-1, -1};
+    } else if (direction > 0) {
+      segment = segment.second < length && segment.second > segment.first ? model.SegmentAt(segment.second, unit)
+                                                                          : std::pair<int, int>{-1, -1};
+    }
+    *start = segment.first;
+    *end = segment.second;
+    return segment.first < 0 ? QString() : model.text().mid(*start, *end - *start);
   }
 };
 

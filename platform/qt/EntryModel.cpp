@@ -5,6 +5,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -451,6 +452,76 @@ int EntryModel::SnapBack(int position) const {
           text_.at(position).category() == QChar::Other_Format))
     --position;
   return position;
+}
+
+// Letters and digits of scripts whose words have no breaks inside a run of them (the Latin,
+// Cyrillic and Greek alphabets, decimal digits): a long run is one word without a look at the
+// rules.
+bool InAlphabeticRun(QChar c) {
+  if (c.unicode() < 0x80) return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
+  const QChar::Script script = c.script();
+  return c.isLetterOrNumber() &&
+         (script == QChar::Script_Latin || script == QChar::Script_Cyrillic || script == QChar::Script_Greek ||
+          c.category() == QChar::Number_DecimalDigit);
+}
+
+bool EndsSentence(QChar c) {
+  return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?') || c == QChar(0x2026) ||
+         c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\n') ||
+         c == QChar(0x3002) || c == QChar(0x061F) || c == QChar(0x0964);
+}
+
+std::pair<int, int> EntryModel::SegmentAt(int offset, Unit unit) const {
+  const int length = size();
+  if (unit == Unit::Line || length == 0) return {0, length};
+  offset = std::clamp(offset, 0, length);
+  if (unit == Unit::Character) {
+    if (offset == length) return {length, length};
+    const int start = SnapBack(offset);
+    return {start, NextPosition(start, QTextLayout::SkipCharacters)};
+  }
+  if (offset == length) offset = length - 1;
+  const QTextBoundaryFinder::BoundaryType type =
+      unit == Unit::Word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence;
+  // A window around the offset; for sentences from the terminator before to the one after.
+  int from = offset, to = offset + 1;
+  if (unit == Unit::Word) {
+    if (InAlphabeticRun(text_.at(offset))) {
+      while (from > 0 && InAlphabeticRun(text_.at(from - 1))) --from;
+      while (to < length && InAlphabeticRun(text_.at(to))) ++to;
+      // A long run is one word; a short one goes to the rules with what is around it.
+      if (to - from > 4 * kFirstWindow) return {from, to};
+    }
+  } else {
+    while (from > 0 && !EndsSentence(text_.at(from - 1))) --from;
+    while (to < length && !EndsSentence(text_.at(to - 1))) ++to;
+    // So long a stretch without a terminator is one sentence.
+    if (to - from > 64 * kFirstWindow) return {from, to};
+  }
+  for (int window = kFirstWindow;; window *= 2) {
+    const int start = SnapBack(std::max(0, from - window));
+    int end = std::min(length, to + window);
+    end = end < length ? SnapBack(end) : end;
+    QTextBoundaryFinder finder(type, QStringView(text_).mid(start, end - start));
+    // Between words, blanks and punctuation make one segment: only the starts and ends of words
+    // count, as the toolkit counts them.
+    const auto counts = [&] {
+      return type != QTextBoundaryFinder::Word || finder.position() <= 0 || finder.position() >= end - start ||
+             (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+    };
+    finder.setPosition(offset - start);
+    int at = offset - start;
+    if (!finder.isAtBoundary() || !counts()) {
+      do at = static_cast<int>(finder.toPreviousBoundary());
+      while (at > 0 && !counts());
+    }
+    finder.setPosition(offset - start);
+    int next;
+    do next = static_cast<int>(finder.toNextBoundary());
+    while (next > 0 && next < end - start && !counts());
+    const bool cut = (at <= 0 && start > 0) || (next < 0 || (next >= end - start && end < length));
+    if (!cut || (start == 0 && end == length)) return {start + std::max(at, 0), next < 0 ? end : start + next};
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

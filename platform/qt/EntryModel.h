@@ -121,6 +121,13 @@ class EntryModel {
   // The start of the character (not a low surrogate, mark or format) at `position`.
   int SnapBack(int position) const;
 
+  // The character, word (or blank run, or punctuation), sentence or line (the whole text) that
+  // `offset` lies in, as [start, end), for screen readers; at the end of the text, the last
+  // one (empty for a character). Cheap at any length: the text is looked at around the offset
+  // only, a run of letters and digits of the alphabetic scripts by a plain scan.
+  enum class Unit { Character, Word, Sentence, Line };
+  std::pair<int, int> SegmentAt(int offset, Unit unit) const;
+
  private:
   enum class Kind { Separator, Insert, Backspace, Delete, Selection };
   struct Command {

@@ -2,6 +2,8 @@
 // (the same keys given to both, the same pixels and the same text, caret and selection
 // afterwards); with long texts it lays out only a stretch, and the whole text stays editable.
 #include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -351,6 +353,82 @@ class EntryTest : public QObject {
     const QRect caret = field->cursorRect();
     QVERIFY2(caret.center().x() >= 0 && caret.center().x() < field->width(),
              qPrintable(QString("caret at x %1").arg(caret.center().x())));
+  }
+
+  // What a screen reader reads by characters, words and sentences: the line edit's answers
+  // (before the end of the text, where the toolkit's own answer never comes).
+  void accessibleTextLikeLineEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words and blanks") << QString("12 abc  def");
+    QTest::newRow("Cyrillic and punctuation") << QString::fromUtf8("Сила тока, А: 1.5e-3");
+    QTest::newRow("sentences") << QString("One two. Three? Four 1.5 five!  Six");
+    QTest::newRow("marks and a surrogate pair") << QString::fromUtf8("e\u0301t\u00e9 \U0001F600 ok");
+  }
+  void accessibleTextLikeLineEdit() {
+    QFETCH(QString, text);
+    QLineEdit stock;
+    stock.setText(text);
+    Entry ours;
+    ours.setText(text);
+    QAccessibleTextInterface* expected = QAccessible::queryAccessibleInterface(&stock)->textInterface();
+    QAccessibleTextInterface* actual = QAccessible::queryAccessibleInterface(&ours)->textInterface();
+    for (const QAccessible::TextBoundaryType type :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+          QAccessible::LineBoundary}) {
+      for (int offset = 0; offset < text.size(); ++offset) {
+        int s0 = 0, e0 = 0, s1 = 0, e1 = 0;
+        const QString where = QString("type %1 offset %2").arg(int(type)).arg(offset);
+        QCOMPARE(actual->textAtOffset(offset, type, &s1, &e1), expected->textAtOffset(offset, type, &s0, &e0));
+        QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" at: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
+        // Before and after: the toolkit's own answers by characters and lines; by words and
+        // sentences it joins a segment of blanks and punctuation to its neighbours in ways of
+        // its own, so there the entry's segments must lie next to the one at the offset.
+        const QString before = actual->textBeforeOffset(offset, type, &s1, &e1);
+        if (s1 >= 0) QVERIFY2(e1 == s0 && before == text.mid(s1, e1 - s1), qPrintable(where + " before"));
+        const QString after = actual->textAfterOffset(offset, type, &s1, &e1);
+        if (s1 >= 0) QVERIFY2(s1 == e0 && after == text.mid(s1, e1 - s1), qPrintable(where + " after"));
+        if (type == QAccessible::CharBoundary || type == QAccessible::LineBoundary) {
+          QCOMPARE(actual->textBeforeOffset(offset, type, &s1, &e1), expected->textBeforeOffset(offset, type, &s0, &e0));
+          if (s0 < 0) e0 = -1;  // -1 to 0 in the first segment: nothing before it
+          QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" before: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
+          QCOMPARE(actual->textAfterOffset(offset, type, &s1, &e1), expected->textAfterOffset(offset, type, &s0, &e0));
+          QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" after: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
+        }
+      }
+    }
+    // At the end the entry answers at once: no character, the last word.
+    int start = -1, end = -1;
+    QCOMPARE(actual->textAtOffset(int(text.size()), QAccessible::CharBoundary, &start, &end), QString());
+    QCOMPARE(start, int(text.size()));
+    QVERIFY(!actual->textAtOffset(int(text.size()), QAccessible::WordBoundary, &start, &end).isEmpty());
+    QCOMPARE(end, int(text.size()));
+  }
+
+  // The same queries on ten million characters answer within 20 ms each (AddressSanitizer's
+  // build is allowed ten times that).
+  void accessibleTextOfALongText() {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSlowdown = 10;
+#else
+    constexpr int kSlowdown = 1;
+#endif
+    Entry field;
+    const int length = 10000000;
+    field.setText(QString(length / 2, QChar('7')) + ". " + QString(length / 2 - 3, QChar('7')) + "x");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    for (const QAccessible::TextBoundaryType type :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+      for (const int offset : {0, length / 4, length / 2, length - 1, length}) {
+        int start = 0, end = 0;
+        QElapsedTimer timer;
+        timer.start();
+        text->textAtOffset(offset, type, &start, &end);
+        text->textAfterOffset(offset, type, &start, &end);
+        text->textBeforeOffset(offset, type, &start, &end);
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 3 * 20 * kSlowdown, qPrintable(QString("type %1 at %2: %3 ms").arg(int(type)).arg(offset).arg(ms)));
+      }
+    }
   }
 
   void longTextCaretFollowsTheKeys() {
