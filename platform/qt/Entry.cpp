@@ -13,6 +13,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -27,7 +28,6 @@
 namespace {
 
 // The line edit's own margins around the text line inside the style's contents rectangle.
-constexpr int kVerticalMargin = 1;
 constexpr int kHorizontalMargin = 2;
 
 // How much of the text around the caret input methods are told.
@@ -166,16 +166,32 @@ void Entry::CaretSet() {
 void Entry::InitStyleOption(QStyleOptionFrame* option) const {
   option->initFrom(this);
   option->rect = contentsRect();
-  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+  // Styles may give line edits, by class, a frame of their own.
+  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, &Probe());
   option->midLineWidth = 0;
   option->state |= QStyle::State_Sunken;
   option->features = QStyleOptionFrame::None;
 }
 
+// The style's contents rectangle less the text margins the style gives a line edit (some styles
+// set them on every line edit by class, when they polish it).
 QRect Entry::ContentsRect() const {
   QStyleOptionFrame panel;
   InitStyleOption(&panel);
-  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, &Probe()).marginsRemoved(Probe().textMargins());
+}
+
+// A line edit the entry's style has polished, with the entry's font, never shown, never edited
+// and never told to screen readers: how the style treats a line edit is read from it.
+const QLineEdit& Entry::Probe() const {
+  if (probe_ == nullptr) {
+    probe_ = std::make_unique<QLineEdit>();
+    probe_->setAttribute(Qt::WA_DontShowOnScreen);
+  }
+  if (probe_->style() != style()) probe_->setStyle(style());
+  if (probe_->font() != font()) probe_->setFont(font());
+  probe_->ensurePolished();
+  return *probe_;
 }
 
 QRect Entry::LineRect(const QRect& r) const {
@@ -277,7 +293,7 @@ void Entry::paintEvent(QPaintEvent*) {
     QStyleOptionFrame panel;
     InitStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QRect r = ContentsRect();
     p.setClipRect(r);
     UpdateScroll();
     const QRect line_rect = LineRect(r);
@@ -331,24 +347,15 @@ int Entry::positionAt(int x) const {
   return std::clamp(layout_start_ + at, 0, static_cast<int>(model_.text().size()));
 }
 
+// The sizes the style gives a line edit of the entry's font.
 QSize Entry::sizeHint() const {
   ensurePolished();
-  const QFontMetrics fm(font());
-  const int h = std::max(fm.height(), 14) + 2 * kVerticalMargin;
-  const int w = fm.horizontalAdvance(QLatin1Char('x')) * 17 + 2 * kHorizontalMargin;
-  QStyleOptionFrame option;
-  InitStyleOption(&option);
-  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
+  return Probe().sizeHint();
 }
 
 QSize Entry::minimumSizeHint() const {
   ensurePolished();
-  const QFontMetrics fm = fontMetrics();
-  const int h = fm.height() + std::max(2 * kVerticalMargin, fm.leading());
-  const int w = fm.maxWidth();
-  QStyleOptionFrame option;
-  InitStyleOption(&option);
-  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
+  return Probe().minimumSizeHint();
 }
 
 // ---------------------------------------------------------------------------------------------

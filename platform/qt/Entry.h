@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 
 #include <QBasicTimer>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 
 #include "EntryModel.h"
 
+class QLineEdit;
 class QStyleOptionFrame;
 
 class Entry : public QWidget, private EntryModel::Listener {
@@ -112,6 +114,7 @@ class Entry : public QWidget, private EntryModel::Listener {
 
   void InitStyleOption(QStyleOptionFrame* option) const;
   QRect ContentsRect() const;   // where the text may be painted
+  const QLineEdit& Probe() const;
   QRect LineRect(const QRect& contents) const;
   void EnsureLayout() const;    // the stretch around the caret laid out
   void UpdateScroll() const;    // the horizontal scroll that shows the caret
@@ -125,6 +128,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   int preedit_cursor_ = 0;
   QList<QTextLayout::FormatRange> preedit_formats_;
 
+  mutable std::unique_ptr<QLineEdit> probe_;
   mutable QTextLayout layout_;
   mutable bool layout_dirty_ = true;
   mutable int layout_start_ = 0, layout_end_ = 0;
