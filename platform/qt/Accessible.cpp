@@ -243,8 +243,9 @@ class EntryAccessible : public QAccessibleWidget,
   }
 
   // QAccessibleTextInterface
+  // No selection is -1 to -1, as the line edit says.
   void selection(int index, int* start, int* end) const override {
-    *start = *end = 0;
+    *start = *end = -1;
     if (index == 0 && entry()->hasSelectedText()) {
       *start = entry()->selectionStart();
       *end = entry()->selectionEnd();

@@ -592,10 +592,10 @@ void Entry::mouseDoubleClickEvent(QMouseEvent* event) {
   Dispatch([&] {
     if (event->button() != Qt::LeftButton) return;
     // The word under the pointer, without the blanks after it.
-    const auto [start, end] = model_.WordAt(positionAt(qRound(event->position().x())));
+    const std::pair<int, int> word = model_.WordAt(positionAt(qRound(event->position().x())));
     Edit([&] {
-      model_.MoveCursor(start, false);
-      model_.MoveCursor(end, true);
+      model_.MoveCursor(word.first, false);
+      model_.MoveCursor(word.second, true);
     });
     selecting_ = true;
     triple_click_.start(QApplication::doubleClickInterval(), this);

@@ -351,7 +351,6 @@ void EntryModel::Undo() {
   while (done > 0 && history_[done - 1].kind == Kind::Separator) --done;
   if (done == 0) return;
   done_ = done;
-  separator_pending_ = false;
   const int old_cursor = cursor_, old_anchor = anchor_;
   Kind kind;
   int cursor = cursor_, anchor = anchor_;
@@ -372,7 +371,6 @@ void EntryModel::Undo() {
 
 void EntryModel::Redo() {
   if (done_ >= history_.size()) return;
-  separator_pending_ = false;
   const int old_cursor = cursor_, old_anchor = anchor_;
   int cursor = cursor_, anchor = anchor_;
   Kind kind = history_[done_].kind;

@@ -396,6 +396,19 @@ class EntryTest : public QObject {
         }
       }
     }
+    // The selection, none and some, as the line edit gives it.
+    for (const int selected : {0, 2}) {
+      stock.setSelection(1, selected);
+      ours.setSelection(1, selected);
+      if (selected == 0) stock.deselect(), ours.deselect();
+      QCOMPARE(actual->selectionCount(), expected->selectionCount());
+      int s0 = 7, e0 = 7, s1 = 7, e1 = 7;
+      expected->selection(0, &s0, &e0);
+      actual->selection(0, &s1, &e1);
+      QCOMPARE(s1, s0);
+      QCOMPARE(e1, e0);
+      QCOMPARE(actual->cursorPosition(), expected->cursorPosition());
+    }
     // At the end the entry answers at once: no character, the last word.
     int start = -1, end = -1;
     QCOMPARE(actual->textAtOffset(int(text.size()), QAccessible::CharBoundary, &start, &end), QString());

@@ -1,6 +1,7 @@
 // The entry against the toolkit's line edit on random sequences: the same seeded steps (keys of
 // the platform's bindings, Latin and Cyrillic typing, the clipboard, undo and redo, mouse
-// presses, clicks, double and triple clicks and drags, input-method compositions and commits)
+// presses, clicks, double and triple clicks and drags, input-method compositions and commits,
+// drops)
 // go to an Entry and to a QLineEdit of the same geometry and font, and after every step their
 // text, caret, selection, undo and redo availability, clipboard and (with an active
 // accessibility bridge) the kinds of accessibility events they sent must agree.
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QStyleHints>
 
@@ -197,12 +199,28 @@ class Generator {
                 SendMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
               }};
     }
-    if (kind < 96) {
+    if (kind < 94) {
       const QString commit = Text(3);
       return {QString("input method commits '%1'").arg(commit), [commit](QWidget* w) {
                 QInputMethodEvent event(QString(), {});
                 event.setCommitString(commit);
                 QCoreApplication::sendEvent(w, &event);
+              }};
+    }
+    if (kind < 98) {
+      const QString dropped = Text(3);
+      return {QString("drop of '%1' at %2").arg(dropped).arg(x), [dropped, x](QWidget* w) {
+                QMimeData data;
+                data.setText(dropped);
+                const QPointF at(x, 10);
+                QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w, &enter);
+                w->repaint();
+                QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w, &move);
+                w->repaint();
+                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w, &drop);
               }};
     }
     const QString preedit = Text(2).isEmpty() ? QString("e") : Text(2);
