@@ -1,14 +1,28 @@
 // The single-line entry field of the layer: a Qt widget that keeps its whole text but lays out
 // and paints only the stretch of it around the caret, so that a text of millions of characters
-// is edited as fast as a short one.
+// is edited as fast as a short one. What it edits and how each key acts is its EntryModel; the
+// widget shows the model, turns events into its calls and tells screen readers of its changes
+// (its accessible interface is in Accessible.cpp).
 //
 // It looks and behaves as the toolkit's line edit does with the application's style: the same
-// frame, margins, text position, selection colours and caret, and the same keys (the platform's
-// standard key bindings for moving, selecting, deleting, undo and redo, the clipboard), mouse
-// (click, drag, double and triple click, the middle button's paste of the X selection), input
-// methods, context menu and screen-reader interface (an editable text). A text of up to
+// frame, text margins and size hints as the style gives a line edit (read from a line edit the
+// style has polished), text position, selection colours and caret, and the same keys (the
+// platform's standard key bindings for moving, selecting, deleting, undo and redo, the
+// clipboard), mouse (click, drag, double and triple click and a drag after them, the middle
+// button's paste of the X selection), input methods, context menu and screen-reader interface
+// (an editable text, with the same events at the same moments). A text of up to
 // kWholeLayoutLimit characters is laid out whole, exactly as the line edit lays it out; a
 // longer one in a stretch of about kStretch characters, moved along with the caret.
+//
+// Intended departures from the toolkit's line edit, besides those of EntryModel:
+// - Undo and redo are told to screen readers (the text removed and inserted, the caret): the
+//   line edit of Qt 6.4 tells them nothing, and a reader then reads a text that is gone.
+// - A screen reader's insertion past the end of the text appends it, where the line edit pads
+//   the text with blanks up to the offset.
+// - Character extents for screen readers are where the characters are painted (empty for those
+//   outside the laid-out stretch), not where a layout of the whole text would put them.
+// - A text longer than kWholeLayoutLimit is drawn from its stretch: its glyphs may lie a fraction
+//   of a pixel (one pixel at most) from where a layout of the whole text puts them.
 #pragma once
 
 #include <algorithm>

@@ -47,6 +47,17 @@ bool ArrowsStopAtSelectionEdge() {
   return stop;
 }
 
+// Letters and digits of scripts whose words have no breaks inside a run of them (the Latin,
+// Cyrillic and Greek alphabets, decimal digits): a long run is one word without a look at the
+// rules.
+bool InAlphabeticRun(QChar c) {
+  if (c.unicode() < 0x80) return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
+  const QChar::Script script = c.script();
+  return c.isLetterOrNumber() &&
+         (script == QChar::Script_Latin || script == QChar::Script_Cyrillic || script == QChar::Script_Greek ||
+          c.category() == QChar::Number_DecimalDigit);
+}
+
 void Copy(const QString& text) {
   if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
@@ -422,6 +433,20 @@ int EntryModel::Boundary(int position, QTextLayout::CursorMode mode, bool forwar
                                : around.previousCursorPosition(position - start, mode)) + start;
     const bool at_edge = forward ? (found >= end && end < length) : (found <= start && start > 0);
     if (!at_edge || (start == 0 && end == length)) return found;
+    // Inside a run of letters and digits nothing stops the caret: the boundary is that from the
+    // run's far end, found by a plain scan.
+    if (mode == QTextLayout::SkipWords && forward && InAlphabeticRun(text_.at(end - 1)) &&
+        InAlphabeticRun(text_.at(end))) {
+      int last = end;
+      while (last + 1 < length && InAlphabeticRun(text_.at(last + 1))) ++last;
+      if (last + 1 - position > 2 * window) return Boundary(last, mode, true);
+    }
+    if (mode == QTextLayout::SkipWords && !forward && InAlphabeticRun(text_.at(start)) &&
+        InAlphabeticRun(text_.at(start - 1))) {
+      int first = start - 1;
+      while (first > 0 && InAlphabeticRun(text_.at(first - 1))) --first;
+      if (position - first > 2 * window) return Boundary(first + 1, mode, false);
+    }
   }
 }
 
@@ -450,17 +475,6 @@ int EntryModel::SnapBack(int position) const {
           text_.at(position).category() == QChar::Other_Format))
     --position;
   return position;
-}
-
-// Letters and digits of scripts whose words have no breaks inside a run of them (the Latin,
-// Cyrillic and Greek alphabets, decimal digits): a long run is one word without a look at the
-// rules.
-bool InAlphabeticRun(QChar c) {
-  if (c.unicode() < 0x80) return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
-  const QChar::Script script = c.script();
-  return c.isLetterOrNumber() &&
-         (script == QChar::Script_Latin || script == QChar::Script_Cyrillic || script == QChar::Script_Greek ||
-          c.category() == QChar::Number_DecimalDigit);
 }
 
 bool EndsSentence(QChar c) {
