@@ -38,7 +38,11 @@ struct Event {
 std::vector<Event>* g_events = nullptr;
 QObject* g_recorded = nullptr;
 
+int g_hidden_events = 0;  // events about a line edit of no window (as the entry's probe is)
+
 void Record(QAccessibleEvent* event) {
+  auto* line_edit = qobject_cast<QLineEdit*>(event->object());
+  if (line_edit != nullptr && line_edit->parent() == nullptr && !line_edit->isVisible()) ++g_hidden_events;
   if (g_events == nullptr || event->object() != g_recorded) return;
   switch (event->type()) {
     case QAccessible::TextCaretMoved:
@@ -330,6 +334,7 @@ class EntryDifferentialTest : public QObject {
           sequences, steps, seed, differing, glitches,
           QAccessible::isActive() ? ", accessibility events compared" : "");
     QCOMPARE(differing, 0);
+    QCOMPARE(g_hidden_events, 0);  // nothing told of an object a screen reader cannot find
   }
 };
 
