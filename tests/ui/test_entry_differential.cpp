@@ -290,8 +290,9 @@ QString RunSequence(quint32 seed, int length, int* steps_run, int* glitches) {
     done << step.name;
     ++*steps_run;
     // Qt 6.4's line edit, after some redos, says it has selected text while its selection
-    // start is -1, and edits from there on its own way: the sequence ends there.
-    if (stock->hasSelectedText() && stock->selectionStart() < 0) {
+    // start is -1, or puts its caret past the end of the text, and edits from there on its own
+    // way: the sequence ends there.
+    if ((stock->hasSelectedText() && stock->selectionStart() < 0) || stock->cursorPosition() > stock->text().size()) {
       ++*glitches;
       return QString();
     }
@@ -330,7 +331,7 @@ class EntryDifferentialTest : public QObject {
       if (!all) QFAIL(qPrintable(difference));
       qWarning("%s", qPrintable(difference));
     }
-    qInfo("%d sequences (%d steps) from seed %u; %d differ; %d ended at the line edit's selection glitch%s",
+    qInfo("%d sequences (%d steps) from seed %u; %d differ; %d ended at a glitch of the line edit%s",
           sequences, steps, seed, differing, glitches,
           QAccessible::isActive() ? ", accessibility events compared" : "");
     QCOMPARE(differing, 0);
