@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAccessible>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -116,6 +118,8 @@ void Entry::paste(QClipboard::Mode mode) {
 
 void Entry::TextChanged(int position, const QString& removed, const QString& inserted) {
   layout_dirty_ = true;
+  prefix_widths_.resize(std::min(prefix_widths_.size(), static_cast<std::size_t>(position / kPrefixChunk)));
+  if (position < prefix_at_) prefix_at_ = -1;
   NotifyAccessible(position, removed, inserted);
   update();
 }
@@ -253,13 +257,45 @@ void Entry::EnsureLayout() const {
   QTextLine line = layout_.createLine();
   layout_.endLayout();
   ascent_ = qRound(line.ascent());
-  if (moved) hscroll_ = CursorX() - caret_screen_x_;
+  // Where the text before the stretch is short enough to measure, the stretch lies where the
+  // whole text's layout puts it, to the fraction of a pixel, and the scroll is the line edit's;
+  // past that, a stretch that moved keeps the caret where it was on the screen.
+  const int old_base = base_;
+  const bool was_exact = exact_;
+  exact_ = start == 0 || (model_.direction() == Qt::LeftToRight && start <= kMeasuredPrefix);
+  const qreal before = start == 0 || !exact_ ? 0 : PrefixWidth(start);
+  base_ = static_cast<int>(std::floor(before));
+  phase_ = before - base_;
+  if (moved && exact_ && was_exact) {
+    hscroll_ += old_base - base_;
+  } else if (moved) {
+    hscroll_ = CursorX() - caret_screen_x_;
+  }
+}
+
+// The width of the text before `position` as the whole text's layout has it, summed over
+// chunks whose widths are kept until the text before their end changes.
+qreal Entry::PrefixWidth(int position) const {
+  if (position == prefix_at_) return prefix_width_;
+  const QFontMetricsF metrics(font());
+  const QString& text = model_.text();
+  const std::size_t chunks = static_cast<std::size_t>(position / kPrefixChunk);
+  while (prefix_widths_.size() < chunks) {
+    const qsizetype from = static_cast<qsizetype>(prefix_widths_.size()) * kPrefixChunk;
+    const qreal sum = prefix_widths_.empty() ? 0 : prefix_widths_.back();
+    prefix_widths_.push_back(sum + metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, kPrefixChunk))));
+  }
+  const qsizetype from = static_cast<qsizetype>(chunks) * kPrefixChunk;
+  prefix_at_ = position;
+  prefix_width_ = (chunks > 0 ? prefix_widths_[chunks - 1] : 0) +
+                  metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, position - from)));
+  return prefix_width_;
 }
 
 int Entry::CursorX() const {
   const QTextLine line = layout_.lineAt(0);
   const int at = std::clamp(model_.cursor(), layout_start_, layout_end_) - layout_start_;
-  return qRound(line.cursorToX(at + (preedit_.isEmpty() ? 0 : preedit_cursor_)));
+  return qRound(line.cursorToX(at + (preedit_.isEmpty() ? 0 : preedit_cursor_)) + phase_);
 }
 
 // The line edit's scrolling, over the stretch: the caret stays inside the line, a text that fits
@@ -269,13 +305,13 @@ void Entry::UpdateScroll() const {
   const QRect line_rect = LineRect(ContentsRect());
   const int width = line_rect.width();
   const int cix = CursorX();
-  const int used = qRound(layout_.lineAt(0).naturalTextWidth()) + 1;
+  const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
   const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
   if (whole && used <= width) {
     hscroll_ = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
   } else if (cix - hscroll_ >= width) {
     hscroll_ = cix - width + 1;
-  } else if (cix - hscroll_ < 0 && hscroll_ < used) {
+  } else if (cix - hscroll_ < 0 && (hscroll_ < used || layout_end_ < model_.size())) {
     hscroll_ = cix;
   } else if (used - hscroll_ < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
                                                                                : layout_start_ == 0)) {
@@ -298,7 +334,7 @@ void Entry::paintEvent(QPaintEvent*) {
     UpdateScroll();
     const QRect line_rect = LineRect(r);
     const QFontMetrics fm = fontMetrics();
-    const QPoint top_left = line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent());
+    const QPointF top_left = QPointF(line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent())) + QPointF(phase_, 0);
     p.setPen(pal.text().color());
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
@@ -333,8 +369,8 @@ QRect Entry::characterRect(int offset) const {
   if (offset < layout_start_ || offset >= layout_end_) return QRect();
   const QRect line_rect = LineRect(ContentsRect());
   const QTextLine line = layout_.lineAt(0);
-  const int x1 = qRound(line.cursorToX(offset - layout_start_));
-  const int x2 = qRound(line.cursorToX(offset + 1 - layout_start_));
+  const int x1 = qRound(line.cursorToX(offset - layout_start_) + phase_);
+  const int x2 = qRound(line.cursorToX(offset + 1 - layout_start_) + phase_);
   const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
   return QRect(line_rect.x() - hscroll_ + std::min(x1, x2), y, std::max(1, std::abs(x2 - x1)),
                qRound(line.height()));
@@ -343,7 +379,7 @@ QRect Entry::characterRect(int offset) const {
 int Entry::positionAt(int x) const {
   UpdateScroll();
   const QRect line_rect = LineRect(ContentsRect());
-  const int at = layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_);
+  const int at = layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_ - phase_);
   return std::clamp(layout_start_ + at, 0, static_cast<int>(model_.text().size()));
 }
 
@@ -411,6 +447,8 @@ void Entry::changeEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::FontChange:
       layout_dirty_ = true;
+      prefix_widths_.clear();
+      prefix_at_ = -1;
       update();
       break;
     case QEvent::ActivationChange:

@@ -21,12 +21,16 @@
 //   the text with blanks up to the offset.
 // - Character extents for screen readers are where the characters are painted (empty for those
 //   outside the laid-out stretch), not where a layout of the whole text would put them.
-// - A text longer than kWholeLayoutLimit is drawn from its stretch: its glyphs may lie a fraction
-//   of a pixel (one pixel at most) from where a layout of the whole text puts them.
+// - A text longer than kWholeLayoutLimit is drawn from its stretch at the fraction of a pixel
+//   where the whole text's layout puts it, measured from the text before the stretch; past
+//   kMeasuredPrefix characters before it, which would take too long to measure at every jump,
+//   the glyphs may lie a fraction of a pixel off and a stretch that moves keeps the caret where
+//   it was on the screen.
 #pragma once
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <QBasicTimer>
 #include <QClipboard>
@@ -133,6 +137,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   void EnsureLayout() const;    // the stretch around the caret laid out
   void UpdateScroll() const;    // the horizontal scroll that shows the caret
   int CursorX() const;          // the caret's x in the layout
+  qreal PrefixWidth(int position) const;
   void RestartBlink();
   void NotifyAccessible(int position, const QString& removed, const QString& inserted);
 
@@ -149,6 +154,16 @@ class Entry : public QWidget, private EntryModel::Listener {
   mutable int ascent_ = 0;
   mutable int hscroll_ = 0;
   mutable int caret_screen_x_ = 0;
+  // The width of the text before the stretch, where it is measured (up to kMeasuredPrefix
+  // characters): its whole pixels and the fraction.
+  static constexpr int kMeasuredPrefix = 1 << 17;
+  static constexpr int kPrefixChunk = 4096;
+  mutable std::vector<qreal> prefix_widths_;  // the text's width up to the end of each chunk
+  mutable int prefix_at_ = -1;  // the last width measured, and up to where
+  mutable qreal prefix_width_ = 0;
+  mutable bool exact_ = true;
+  mutable int base_ = 0;
+  mutable qreal phase_ = 0;
 
   bool cursor_visible_ = false;
   bool blink_on_ = true;

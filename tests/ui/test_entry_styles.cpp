@@ -106,6 +106,59 @@ class EntryStylesTest : public QObject {
       QFAIL(qPrintable(QString("%1 pixels differ (entry-style-*-%2.png in the temp folder)").arg(differing).arg(name)));
     }
   }
+
+  // A text longer than the entry lays out whole, far from its start: the stretch around the
+  // caret lies where the line edit's whole layout puts it, the partly visible glyph at the left
+  // edge too.
+  void longTextLikeLineEdit_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("keys");  // Qt::Key values, Shift+ as negative
+    QTest::newRow("10,000, caret at the end") << 10000 << QList<int>{};
+    QTest::newRow("10,000, Left 40 times") << 10000 << QList<int>(40, Qt::Key_Left);
+    QTest::newRow("10,000, Shift+Left 30 times") << 10000 << QList<int>(30, -Qt::Key_Left);
+    QTest::newRow("10,000, a key typed") << 10000 << QList<int>{Qt::Key_5};
+    QTest::newRow("100,000, caret at the end") << 100000 << QList<int>{};
+    QTest::newRow("6,000, Home, Right past the stretch's edge")
+        << 6000 << (QList<int>{Qt::Key_Home} + QList<int>(Entry::kStretch - Entry::kStretchMargin + 20, Qt::Key_Right));
+  }
+  void longTextLikeLineEdit() {
+    QFETCH(int, length);
+    QFETCH(QList<int>, keys);
+    QString text;
+    while (text.size() < length) text += QString::fromUtf8("1234567890 abcdefgh ввод Ом, 77x ");
+    text.truncate(length);
+    const auto show = [&](auto* field) {
+      QWidget window;
+      window.setGeometry(100, 100, 120, 40);
+      field->setParent(&window);
+      field->setFont(ToQFont(TFont{}));
+      field->setGeometry(10, 10, 100, 21);
+      window.show();
+      window.activateWindow();
+      if (!QTest::qWaitForWindowActive(&window)) return QImage();
+      field->setFocus(Qt::OtherFocusReason);
+      field->setText(text);
+      field->repaint();
+      for (const int key : keys) {
+        QTest::keyClick(field, Qt::Key(std::abs(key)), key < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        field->repaint();
+      }
+      return field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto* stock = new QLineEdit;
+    stock->setMaxLength(1 << 30);
+    const QImage expected = show(stock);
+    const QImage actual = show(new Entry);
+    QVERIFY(!expected.isNull());
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+      for (int x = 0; x < actual.width(); ++x) differing += actual.pixel(x, y) != expected.pixel(x, y);
+    if (differing != 0) {
+      expected.save(QDir::temp().filePath("entry-long-stock.png"));
+      actual.save(QDir::temp().filePath("entry-long-ours.png"));
+    }
+    QCOMPARE(differing, 0);
+  }
 };
 
 VUZ_UI_TEST_MAIN(EntryStylesTest)
