@@ -534,7 +534,7 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
       if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
         model_.Commit(event->replacementStart(), event->replacementLength(), event->commitString());
       } else if (!event->preeditString().isEmpty()) {
-        model_.Compose(true);
+        model_.Compose();
       }
       preedit_ = event->preeditString();
       if (selection_start >= 0 && preedit_.isEmpty()) model_.SetSelection(selection_start, selection_length);

@@ -273,9 +273,9 @@ void EntryModel::Paste(const QString& text) {
   EndEdit();
 }
 
-void EntryModel::Compose(bool composing) {
+void EntryModel::Compose() {
   RemoveSelectionCommand();
-  EndEdit(!composing);
+  EndEdit();
 }
 
 void EntryModel::Commit(int replacement_start, int replacement_length, const QString& with) {
@@ -289,18 +289,6 @@ void EntryModel::Commit(int replacement_start, int replacement_length, const QSt
   SetCursor(static_cast<int>(from), static_cast<int>(from), false);
   Edit(Kind::Insert, static_cast<int>(from), static_cast<int>(from), with);
   EndEdit(true);
-}
-
-void EntryModel::Replace(int from, int to, const QString& with) {
-  from = std::clamp(from, 0, size());
-  to = std::clamp(to, from, size());
-  if (from < to) {
-    SetCursor(to, from, false);
-    RemoveSelectionCommand();
-  }
-  SetCursor(from, from, false);
-  Edit(Kind::Insert, from, from, with);
-  EndEdit();
 }
 
 void EntryModel::RemoveSelection() {

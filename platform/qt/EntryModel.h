@@ -96,11 +96,9 @@ class EntryModel {
   void Backspace();
   void Delete();
   void RemoveSelection();
-  // Replaces [from, to) of the text, where no selection is.
-  void Replace(int from, int to, const QString& with);
   // An input method: a composition starting takes the selection away; a commit replaces the
   // selection, or the given characters around the caret, and joins the typing.
-  void Compose(bool composing);
+  void Compose();
   void Commit(int replacement_start, int replacement_length, const QString& with);
   void Undo();
   void Redo();
