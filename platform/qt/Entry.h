@@ -156,7 +156,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   mutable int caret_screen_x_ = 0;
   // The width of the text before the stretch, where it is measured (up to kMeasuredPrefix
   // characters): its whole pixels and the fraction.
-  static constexpr int kMeasuredPrefix = 1 << 17;
+  static constexpr int kMeasuredPrefix = 1 << 15;
   static constexpr int kPrefixChunk = 4096;
   mutable std::vector<qreal> prefix_widths_;  // the text's width up to the end of each chunk
   mutable int prefix_at_ = -1;  // the last width measured, and up to where

@@ -71,6 +71,7 @@ void EntryModel::SetText(const QString& text) {
   const QString old = text_;
   const int old_cursor = cursor_, old_anchor = anchor_;
   text_ = text.left(max_length_);
+  last_segment_.reset();
   first_strong_ = 0;
   UpdateDirection(0);
   cursor_ = anchor_ = size();
@@ -146,6 +147,7 @@ void EntryModel::UpdateDirection(int from) {
 void EntryModel::Apply(int from, int removed_length, const QString& with) {
   const QString removed = listener_ != nullptr ? text_.mid(from, removed_length) : QString();
   text_.replace(from, removed_length, with);
+  last_segment_.reset();
   UpdateDirection(from);
   if (listener_ != nullptr) listener_->TextChanged(from, removed, with);
 }
@@ -481,6 +483,15 @@ std::pair<int, int> EntryModel::SegmentAt(int offset, Unit unit) const {
     return {start, NextPosition(start, QTextLayout::SkipCharacters)};
   }
   if (offset == length) offset = length - 1;
+  if (last_segment_ && last_segment_->unit == unit && last_segment_->start <= offset && offset < last_segment_->end)
+    return {last_segment_->start, last_segment_->end};
+  const std::pair<int, int> found = FindSegment(offset, unit);
+  last_segment_ = Segment{unit, found.first, found.second};
+  return found;
+}
+
+std::pair<int, int> EntryModel::FindSegment(int offset, Unit unit) const {
+  const int length = size();
   const QTextBoundaryFinder::BoundaryType type =
       unit == Unit::Word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence;
   // A window around the offset; for sentences from the terminator before to the one after.

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -150,6 +151,7 @@ class EntryModel {
   void EnforceBudget();
   void UpdateDirection(int from);
   int Boundary(int position, QTextLayout::CursorMode mode, bool forward) const;
+  std::pair<int, int> FindSegment(int offset, Unit unit) const;
 
   QString text_;
   int cursor_ = 0;
@@ -164,6 +166,13 @@ class EntryModel {
   bool selection_removed_ = false;  // by the edit being made
 
   Listener* listener_ = nullptr;
+  // The last segment found, for the screen reader's queries around one offset; kept until the
+  // text changes.
+  struct Segment {
+    Unit unit;
+    int start, end;
+  };
+  mutable std::optional<Segment> last_segment_;
   qsizetype max_length_;
   qsizetype undo_budget_;
 };

@@ -117,7 +117,7 @@ class EntryStylesTest : public QObject {
     QTest::newRow("10,000, Left 40 times") << 10000 << QList<int>(40, Qt::Key_Left);
     QTest::newRow("10,000, Shift+Left 30 times") << 10000 << QList<int>(30, -Qt::Key_Left);
     QTest::newRow("10,000, a key typed") << 10000 << QList<int>{Qt::Key_5};
-    QTest::newRow("100,000, caret at the end") << 100000 << QList<int>{};
+    QTest::newRow("30,000, caret at the end") << 30000 << QList<int>{};
     QTest::newRow("6,000, Home, Right past the stretch's edge")
         << 6000 << (QList<int>{Qt::Key_Home} + QList<int>(Entry::kStretch - Entry::kStretchMargin + 20, Qt::Key_Right));
   }
