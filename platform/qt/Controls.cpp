@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -13,7 +12,9 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 
+#include "Accessible.h"
 #include "Entry.h"
+#include "RadioWidget.h"
 
 namespace {
 
@@ -54,206 +55,6 @@ class GroupBoxWidget : public QGroupBox {
 
  private:
   TGroupBox* owner_;
-};
-
-// The application's style with the radio button of the desktop the layouts are made for: a
-// 13-pixel indicator (at 96 pixels per inch) and a 2-pixel gap before the caption, where Qt's
-// own styles take some 20 pixels. A caption of 98 pixels, "последовательное" in the form's
-// font, then fits a radio button 113 pixels wide. Everything else is the style's own.
-class RadioStyle : public QProxyStyle {
- public:
-  RadioStyle()
-      : QProxyStyle(QStyleFactory::create(QApplication::style()->name())),
-        indicator_(MulDiv(13, ScreenPixelsPerInch(), 96)),
-        gap_(MulDiv(2, ScreenPixelsPerInch(), 96)) {}
-
-  int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                  const QWidget* widget) const override {
-    switch (metric) {
-      case PM_ExclusiveIndicatorWidth:
-      case PM_ExclusiveIndicatorHeight:
-        return indicator_;
-      case PM_RadioButtonLabelSpacing:
-        return gap_;
-      default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-  }
-
- private:
-  int indicator_;
-  int gap_;
-};
-
-QAccessibleInterface* RadioAccessibleFactory(const QString& key, QObject* object);
-
-// Not auto-exclusive: the layer keeps the group itself (siblings under the same parent), and
-// a click on the checked button leaves it checked.
-class RadioWidget : public QRadioButton {
- public:
-  explicit RadioWidget(TRadioButton* owner) : owner_(owner), style_(new RadioStyle) {
-    static const bool factory_installed = [] {
-      QAccessible::installFactory(RadioAccessibleFactory);
-      return true;
-    }();
-    (void)factory_installed;
-    setAutoExclusive(false);
-    // A child of the widget, so that it outlives the widget's own destruction.
-    style_->setParent(this);
-    setStyle(style_);
-  }
-
-  const TRadioButton* Owner() const { return owner_; }
-
- protected:
-  void nextCheckState() override {
-    Dispatch([this] { owner_->SetChecked(true); });
-  }
-
- private:
-  TRadioButton* owner_;
-  RadioStyle* style_;
-};
-
-// Qt announces a checkable button that is not auto-exclusive as a check box: ours are radio
-// buttons, named by their caption as stored (no "&" doubling).
-class RadioAccessible : public QAccessibleWidget {
- public:
-  explicit RadioAccessible(RadioWidget* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) {
-      const QString name = widget()->accessibleName();
-      return !name.isEmpty() ? name : QString::fromStdString(Radio()->Owner()->Caption());
-    }
-    return QAccessibleWidget::text(t);
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.checkable = true;
-    state.checked = Radio()->isChecked();
-    return state;
-  }
-  QStringList actionNames() const override { return {toggleAction()}; }
-  void doAction(const QString& action) override {
-    if (action == toggleAction() || action == pressAction()) Radio()->click();
-  }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
- private:
-  RadioWidget* Radio() const { return static_cast<RadioWidget*>(widget()); }
-};
-
-QAccessibleInterface* RadioAccessibleFactory(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType()) return nullptr;
-  auto* radio = dynamic_cast<RadioWidget*>(object);
-  return radio != nullptr ? new RadioAccessible(radio) : nullptr;
-}
-
-// A label as a static text for screen readers: its accessible name, and its caption as value
-// and as a read-only text. The accessible parent is the client area of the label's parent.
-class LabelAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
- public:
-  explicit LabelAccessible(const TLabel* label) : label_(label) {}
-
-  bool isValid() const override { return Client() != nullptr; }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    QWidget* client = Client();
-    return client != nullptr ? client->window()->windowHandle() : nullptr;
-  }
-
-  QAccessibleInterface* parent() const override {
-    QWidget* client = Client();
-    return client != nullptr ? QAccessible::queryAccessibleInterface(client) : nullptr;
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
-
-  QString text(QAccessible::Text t) const override {
-    switch (t) {
-      case QAccessible::Name:
-        return QString::fromStdString(label_->AccessibleName());
-      case QAccessible::Value:
-        return Caption();
-      default:
-        return QString();
-    }
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-
-  QRect rect() const override {
-    QWidget* client = Client();
-    if (client == nullptr) return QRect();
-    return QRect(client->mapToGlobal(label_->BoundsRect().topLeft()), label_->BoundsRect().size());
-  }
-  QAccessible::Role role() const override { return QAccessible::StaticText; }
-  QAccessible::State state() const override {
-    QAccessible::State state;
-    QWidget* client = Client();
-    if (client == nullptr || !client->isVisible()) state.invisible = true;
-    state.readOnly = true;
-    return state;
-  }
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return nullptr;
-  }
-
-  // QAccessibleTextInterface: the caption, without caret or selection.
-  void selection(int, int* startOffset, int* endOffset) const override {
-    *startOffset = 0;
-    *endOffset = 0;
-  }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QString text(int startOffset, int endOffset) const override {
-    const QString caption = Caption();
-    startOffset = std::clamp(startOffset, 0, static_cast<int>(caption.size()));
-    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(caption.size()));
-    return caption.mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return static_cast<int>(Caption().size()); }
-  QRect characterRect(int offset) const override {
-    const QString caption = Caption();
-    if (offset < 0 || offset >= caption.size()) return QRect();
-    const QFontMetrics metrics(ToQFont(label_->Font()));
-    const QRect area = rect();
-    return QRect(area.left() + metrics.horizontalAdvance(caption.left(offset)), area.top(),
-                 metrics.horizontalAdvance(caption.mid(offset, 1)), metrics.height());
-  }
-  int offsetAtPoint(const QPoint& point) const override {
-    const QRect area = rect();
-    if (!area.contains(point)) return -1;
-    const QString caption = Caption();
-    const QFontMetrics metrics(ToQFont(label_->Font()));
-    for (int i = 0; i < caption.size(); ++i) {
-      if (point.x() < area.left() + metrics.horizontalAdvance(caption.left(i + 1))) return i;
-    }
-    return -1;
-  }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int* startOffset, int* endOffset) const override {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return QString();
-  }
-
- private:
-  QWidget* Client() const {
-    return label_->Parent() != nullptr ? label_->Parent()->ClientWidget() : nullptr;
-  }
-  QString Caption() const { return QString::fromStdString(label_->Caption()); }
-
-  const TLabel* label_;
 };
 
 }  // namespace
@@ -497,7 +298,7 @@ TLabel::~TLabel() {
 QAccessibleInterface* TLabel::AccessibleInterface() const {
   if (accessible_id_ != 0) return QAccessible::accessibleInterface(accessible_id_);
   if (AccessibleName().empty() || Parent() == nullptr) return nullptr;
-  QAccessibleInterface* iface = new LabelAccessible(this);
+  QAccessibleInterface* iface = NewLabelAccessible(this);
   accessible_id_ = QAccessible::registerAccessibleInterface(iface);
   return iface;
 }

@@ -1,15 +1,16 @@
 #include "Entry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -23,56 +24,16 @@
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 
+#include "Accessible.h"
 #include "Dispatch.h"
 
 namespace {
 
 // The line edit's own margins around the text line inside the style's contents rectangle.
-constexpr int kVerticalMargin = 1;
 constexpr int kHorizontalMargin = 2;
 
-// How far around a position word and character boundaries are looked for.
-constexpr int kBoundaryWindow = 1024;
-
-// Whether Left and Right with a selection only go to its edge, as on X11 desktops, or move from
-// the caret, as on Windows: the platform theme's keyboard scheme, which has no public
-// interface, so the toolkit's line edit is asked once.
-bool ArrowsStopAtSelectionEdge() {
-  static const bool stop = [] {
-    QLineEdit probe;
-    probe.setText(QStringLiteral("ab"));
-    probe.setSelection(0, 1);
-    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    QCoreApplication::sendEvent(&probe, &right);
-    return probe.cursorPosition() == 1;
-  }();
-  return stop;
-}
-
-// The keys that move the caret by characters or words, to the right or left on the screen,
-// selecting or not.
-struct Move {
-  QKeySequence::StandardKey key;
-  bool right;
-  bool mark;
-  QTextLayout::CursorMode mode;
-};
-
-const Move* MoveOf(const QKeyEvent* e) {
-  static constexpr Move kMoves[] = {
-      {QKeySequence::MoveToNextChar, true, false, QTextLayout::SkipCharacters},
-      {QKeySequence::SelectNextChar, true, true, QTextLayout::SkipCharacters},
-      {QKeySequence::MoveToPreviousChar, false, false, QTextLayout::SkipCharacters},
-      {QKeySequence::SelectPreviousChar, false, true, QTextLayout::SkipCharacters},
-      {QKeySequence::MoveToNextWord, true, false, QTextLayout::SkipWords},
-      {QKeySequence::MoveToPreviousWord, false, false, QTextLayout::SkipWords},
-      {QKeySequence::SelectNextWord, true, true, QTextLayout::SkipWords},
-      {QKeySequence::SelectPreviousWord, false, true, QTextLayout::SkipWords},
-  };
-  for (const Move& move : kMoves)
-    if (e->matches(move.key)) return &move;
-  return nullptr;
-}
+// How much of the text around the caret input methods are told.
+constexpr int kSurroundingText = 1024;
 
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
 
@@ -88,107 +49,10 @@ QString Displayed(QStringView text) {
   return shown;
 }
 
-class EntryAccessible : public QAccessibleWidget,
-                        public QAccessibleTextInterface,
-                        public QAccessibleEditableTextInterface {
- public:
-  explicit EntryAccessible(Entry* entry) : QAccessibleWidget(entry, QAccessible::EditableText) {}
-
-  Entry* entry() const { return static_cast<Entry*>(widget()); }
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface)
-      return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return entry()->text();
-    return QAccessibleWidget::text(t);
-  }
-  void setText(QAccessible::Text t, const QString& text) override {
-    if (t != QAccessible::Value) {
-      QAccessibleWidget::setText(t, text);
-      return;
-    }
-    Dispatch([&] { entry()->setText(text); });
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.editable = true;
-    state.selectableText = true;
-    return state;
-  }
-
-  // QAccessibleTextInterface
-  void selection(int index, int* start, int* end) const override {
-    *start = *end = 0;
-    if (index == 0 && entry()->hasSelectedText()) {
-      *start = entry()->selectionStart();
-      *end = entry()->selectionEnd();
-    }
-  }
-  int selectionCount() const override { return entry()->hasSelectedText() ? 1 : 0; }
-  void addSelection(int start, int end) override { setSelection(0, start, end); }
-  void removeSelection(int index) override {
-    if (index == 0) Dispatch([this] { entry()->deselect(); });
-  }
-  void setSelection(int index, int start, int end) override {
-    if (index != 0) return;
-    Dispatch([&] { entry()->setSelection(start, end - start); });
-  }
-  int cursorPosition() const override { return entry()->cursorPosition(); }
-  void setCursorPosition(int position) override {
-    Dispatch([&] { entry()->setCursorPosition(position); });
-  }
-  QString text(int start, int end) const override {
-    const QString& all = entry()->text();
-    start = std::clamp(start, 0, static_cast<int>(all.size()));
-    end = std::clamp(end, start, static_cast<int>(all.size()));
-    return all.mid(start, end - start);
-  }
-  int characterCount() const override { return static_cast<int>(entry()->text().size()); }
-  QRect characterRect(int offset) const override {
-    const QRect local = entry()->characterRect(offset);
-    return local.isValid() ? QRect(entry()->mapToGlobal(local.topLeft()), local.size()) : QRect();
-  }
-  int offsetAtPoint(const QPoint& point) const override {
-    const QPoint local = entry()->mapFromGlobal(point);
-    if (!entry()->rect().contains(local)) return -1;
-    return entry()->positionAt(local.x());
-  }
-  void scrollToSubstring(int start, int) override { setCursorPosition(start); }
-  QString attributes(int offset, int* start, int* end) const override {
-    *start = *end = offset;
-    return QString();
-  }
-
-  // QAccessibleEditableTextInterface
-  void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-  void replaceText(int start, int end, const QString& text) override {
-    Dispatch([&] {
-      entry()->setSelection(start, end - start);
-      entry()->insert(text);
-    });
-  }
-};
-
-QAccessibleInterface* EntryAccessibleFactory(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType()) return nullptr;
-  auto* entry = dynamic_cast<Entry*>(object);
-  return entry != nullptr ? new EntryAccessible(entry) : nullptr;
-}
-
 }  // namespace
 
 Entry::Entry(QWidget* parent) : QWidget(parent) {
-  static const bool factory_installed = [] {
-    QAccessible::installFactory(EntryAccessibleFactory);
-    return true;
-  }();
-  (void)factory_installed;
+  InstallAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAttribute(Qt::WA_KeyCompression);
@@ -198,6 +62,7 @@ Entry::Entry(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);  // text dropped on the entry goes in where it is dropped
   layout_.setCacheEnabled(true);
+  model_.SetListener(this);
   QObject::connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
                    [this](int) { RestartBlink(); });
 }
@@ -207,54 +72,61 @@ Entry::~Entry() = default;
 // ---------------------------------------------------------------------------------------------
 // Text, caret and selection
 
-void Entry::setText(const QString& text) {
-  const QString old = text_;
-  text_ = text;
-  UpdateDirection(0);
-  cursor_ = anchor_ = static_cast<int>(text_.size());
-  undo_.clear();
-  undo_done_ = 0;
-  undo_separator_ = true;
-  layout_dirty_ = true;
-  hscroll_ = 0;
-  NotifyAccessible(0, old, text_);
+template <class Action>
+void Entry::Edit(Action action) {
+  action();
+  SetXSelection();
   RestartBlink();
   update();
 }
 
-QString Entry::selectedText() const {
-  return text_.mid(selectionStart(), selectionEnd() - selectionStart());
+// On X11 what is selected is the primary selection, as in every other entry.
+void Entry::SetXSelection() const {
+  if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
+    QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
 }
 
-void Entry::setCursorPosition(int position) { MoveCursor(position, false); }
-
-void Entry::setSelection(int start, int length) {
-  const int size = static_cast<int>(text_.size());
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  anchor_ = std::clamp(start, 0, size);
-  cursor_ = std::clamp(start + length, 0, size);
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
+void Entry::setText(const QString& text) {
+  model_.SetText(text);
+  hscroll_ = 0;
+  RestartBlink();
+  update();
 }
 
-void Entry::selectAll() { setSelection(0, static_cast<int>(text_.size())); }
+void Entry::setCursorPosition(int position) { model_.MoveCursor(position, false); }
+void Entry::setSelection(int start, int length) { model_.SetSelection(start, length); }
+void Entry::selectAll() { model_.SelectAll(); }
+void Entry::deselect() { model_.Deselect(); }
+void Entry::insert(const QString& text) { Edit([&] { model_.Insert(text); }); }
+void Entry::undo() { Edit([&] { model_.Undo(); }); }
+void Entry::redo() { Edit([&] { model_.Redo(); }); }
 
-void Entry::deselect() {
-  const int old_anchor = anchor_;
-  anchor_ = cursor_;
-  SelectionChanged(cursor_, old_anchor);
+void Entry::copy() const {
+  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void Entry::MoveCursor(int position, bool mark) {
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  cursor_ = std::clamp(position, 0, static_cast<int>(text_.size()));
-  if (!mark) anchor_ = cursor_;
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
+void Entry::cut() {
+  if (!hasSelectedText()) return;
+  copy();
+  Edit([&] { model_.RemoveSelection(); });
 }
 
-void Entry::SelectionChanged(int old_cursor, int old_anchor) {
-  if (old_cursor == cursor_ && old_anchor == anchor_) return;
+void Entry::paste(QClipboard::Mode mode) {
+  const QString clip = QGuiApplication::clipboard()->text(mode);
+  Edit([&] { model_.Paste(clip); });
+}
+
+void Entry::TextChanged(int position, const QString& removed, const QString& inserted) {
+  layout_dirty_ = true;
+  prefix_widths_.resize(std::min(prefix_widths_.size(), static_cast<std::size_t>(position / kPrefixChunk)));
+  if (position < prefix_at_) prefix_at_ = -1;
+  NotifyAccessible(position, removed, inserted);
+  update();
+}
+
+void Entry::CursorChanged(int old_cursor, int old_anchor) {
+  const int cursor = model_.cursor(), anchor = model_.anchor();
+  if (old_cursor == cursor && old_anchor == anchor) return;
   if (preedit_.isEmpty()) {
     QStyleOptionFrame option;
     InitStyleOption(&option);
@@ -264,170 +136,32 @@ void Entry::SelectionChanged(int old_cursor, int old_anchor) {
   }
   RestartBlink();
   update();
+}
+
+// A selection is told with each setting of it, none as -1 to -1; the caret where it moved
+// since it was last told, when nothing is selected.
+void Entry::SelectionSet() {
+  const int cursor = model_.cursor();
+  const bool moved = cursor != announced_cursor_;
+  announced_cursor_ = cursor;
   if (!QAccessible::isActive()) return;
-  if (old_anchor != anchor_ || hasSelectedText() != (old_anchor != old_cursor)) {
-    QAccessibleTextSelectionEvent selection(this, selectionStart(), selectionEnd());
-    selection.setCursorPosition(cursor_);
-    QAccessible::updateAccessibility(&selection);
-  } else {
-    QAccessibleTextCursorEvent moved(this, cursor_);
-    QAccessible::updateAccessibility(&moved);
+  const bool selected = hasSelectedText();
+  QAccessibleTextSelectionEvent selection(this, selected ? selectionStart() : -1, selected ? selectionEnd() : -1);
+  selection.setCursorPosition(cursor);
+  QAccessible::updateAccessibility(&selection);
+  if (!selected && moved) {
+    QAccessibleTextCursorEvent caret(this, cursor);
+    QAccessible::updateAccessibility(&caret);
   }
 }
 
-// The direction of the text is that of its first strong character; the place of that
-// character is kept, so that an edit after it costs nothing and one before it only a look
-// from the edit on.
-void Entry::UpdateDirection(int from) {
-  const int size = static_cast<int>(text_.size());
-  if (from > first_strong_ && first_strong_ < size) return;
-  first_strong_ = size;
-  direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
-  for (int i = std::max(0, std::min(from, size)); i < size; ++i) {
-    char32_t c = text_.at(i).unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < size && text_.at(i + 1).isLowSurrogate())
-      c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
-    const QChar::Direction d = QChar::direction(c);
-    if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
-      first_strong_ = i;
-      direction_ = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
-      return;
-    }
-    if (c > 0xFFFF) ++i;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Editing
-
-void Entry::Apply(int from, int removed_length, const QString& with) {
-  const QString removed = text_.mid(from, removed_length);
-  text_.replace(from, removed_length, with);
-  UpdateDirection(from);
-  layout_dirty_ = true;
-  NotifyAccessible(from, removed, with);
-}
-
-void Entry::Replace(int from, int to, const QString& with, EditKind kind) {
-  if (from == to && with.isEmpty()) return;
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  Step* last = undo_done_ > 0 && undo_done_ == undo_.size() ? &undo_.back() : nullptr;
-  const bool merge = !undo_separator_ && last != nullptr && kind != EditKind::Other && last->kind == kind &&
-                     ((kind == EditKind::Typing && from == to &&
-                       from == last->position + last->inserted.size()) ||
-                      (kind == EditKind::DeleteBackward && with.isEmpty() && to == last->position) ||
-                      (kind == EditKind::DeleteForward && with.isEmpty() && from == last->position));
-  const QString removed = text_.mid(from, to - from);
-  if (merge) {
-    if (kind == EditKind::Typing) {
-      last->inserted += with;
-    } else if (kind == EditKind::DeleteBackward) {
-      last->removed.prepend(removed);
-      last->position = from;
-    } else {
-      last->removed += removed;
-    }
-  } else {
-    undo_.resize(undo_done_);
-    undo_.push_back(Step{from, removed, with, old_cursor, old_anchor, kind});
-    undo_done_ = undo_.size();
-  }
-  Apply(from, to - from, with);
-  cursor_ = anchor_ = from + static_cast<int>(with.size());
-  undo_separator_ = kind == EditKind::Other;  // typing over a selection is undone with what follows
-  SelectionChanged(old_cursor, old_anchor);
-  RestartBlink();
-  update();
-}
-
-void Entry::insert(const QString& text) {
-  Replace(selectionStart(), selectionEnd(), text, EditKind::Other);
-}
-
-void Entry::undo() {
-  if (undo_done_ == 0) return;
-  const Step& step = undo_[--undo_done_];
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  Apply(step.position, static_cast<int>(step.inserted.size()), step.removed);
-  cursor_ = std::clamp(step.cursor_before, 0, static_cast<int>(text_.size()));
-  anchor_ = std::clamp(step.anchor_before, 0, static_cast<int>(text_.size()));
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
-  update();
-}
-
-void Entry::redo() {
-  if (undo_done_ >= undo_.size()) return;
-  const Step& step = undo_[undo_done_++];
-  const int old_cursor = cursor_, old_anchor = anchor_;
-  Apply(step.position, static_cast<int>(step.removed.size()), step.inserted);
-  cursor_ = anchor_ = step.position + static_cast<int>(step.inserted.size());
-  undo_separator_ = true;
-  SelectionChanged(old_cursor, old_anchor);
-  update();
-}
-
-void Entry::copy() const {
-  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
-}
-
-void Entry::cut() {
-  if (!hasSelectedText()) return;
-  copy();
-  Replace(selectionStart(), selectionEnd(), QString(), EditKind::Other);
-}
-
-void Entry::paste(QClipboard::Mode mode) {
-  const QString clip = QGuiApplication::clipboard()->text(mode);
-  if (!clip.isEmpty() || hasSelectedText()) insert(clip);
-}
-
-void Entry::DeleteSelectionOrStep(bool forward, QTextLayout::CursorMode mode) {
-  if (hasSelectedText()) {
-    Replace(selectionStart(), selectionEnd(), QString(), EditKind::Other);
-    return;
-  }
-  if (forward) {
-    const int to = NextPosition(cursor_, mode);
-    Replace(cursor_, to, QString(), EditKind::DeleteForward);
-  } else {
-    // Backspace takes one code point (the last mark of a character, half of nothing), as the
-    // line edit does; a word at a time with the word mode.
-    int from = mode == QTextLayout::SkipWords ? PreviousPosition(cursor_, mode) : cursor_ - 1;
-    if (from < 0) return;
-    if (mode != QTextLayout::SkipWords && text_.at(from).isLowSurrogate() && from > 0 &&
-        text_.at(from - 1).isHighSurrogate())
-      --from;
-    Replace(from, cursor_, QString(), EditKind::DeleteBackward);
-  }
-}
-
-// Word and character boundaries come from a layout of the text around the position only.
-int Entry::NextPosition(int position, QTextLayout::CursorMode mode) const {
-  const int size = static_cast<int>(text_.size());
-  if (position >= size) return size;
-  const int start = SnapBack(std::max(0, position - 16));
-  const int end = std::min(size, position + kBoundaryWindow);
-  QTextLayout around(text_.mid(start, end - start));
-  const int next = around.nextCursorPosition(position - start, mode) + start;
-  return next > position ? next : std::min(size, position + 1);
-}
-
-int Entry::PreviousPosition(int position, QTextLayout::CursorMode mode) const {
-  if (position <= 0) return 0;
-  const int start = SnapBack(std::max(0, position - kBoundaryWindow));
-  const int end = std::min(static_cast<int>(text_.size()), position + 16);
-  QTextLayout around(text_.mid(start, end - start));
-  const int previous = around.previousCursorPosition(position - start, mode) + start;
-  return previous < position ? previous : position - 1;
-}
-
-int Entry::SnapBack(int position) const {
-  while (position > 0 && position < text_.size() &&
-         (text_.at(position).isLowSurrogate() || text_.at(position).isMark() ||
-          text_.at(position).category() == QChar::Other_Format))
-    --position;
-  return position;
+void Entry::CaretSet() {
+  const int cursor = model_.cursor();
+  if (cursor == announced_cursor_) return;
+  announced_cursor_ = cursor;
+  if (!QAccessible::isActive()) return;
+  QAccessibleTextCursorEvent caret(this, cursor);
+  QAccessible::updateAccessibility(&caret);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -436,16 +170,32 @@ int Entry::SnapBack(int position) const {
 void Entry::InitStyleOption(QStyleOptionFrame* option) const {
   option->initFrom(this);
   option->rect = contentsRect();
-  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+  // Styles may give line edits, by class, a frame of their own.
+  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, &Probe());
   option->midLineWidth = 0;
   option->state |= QStyle::State_Sunken;
   option->features = QStyleOptionFrame::None;
 }
 
+// The style's contents rectangle less the text margins the style gives a line edit (some styles
+// set them on every line edit by class, when they polish it).
 QRect Entry::ContentsRect() const {
   QStyleOptionFrame panel;
   InitStyleOption(&panel);
-  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, &Probe()).marginsRemoved(Probe().textMargins());
+}
+
+// A line edit the entry's style has polished, with the entry's font, never shown, never edited
+// and never told to screen readers: how the style treats a line edit is read from it.
+const QLineEdit& Entry::Probe() const {
+  if (probe_ == nullptr) {
+    probe_ = std::make_unique<QLineEdit>();
+    probe_->setAttribute(Qt::WA_DontShowOnScreen);
+  }
+  if (probe_->style() != style()) probe_->setStyle(style());
+  if (probe_->font() != font()) probe_->setFont(font());
+  probe_->ensurePolished();
+  return *probe_;
 }
 
 QRect Entry::LineRect(const QRect& r) const {
@@ -465,21 +215,21 @@ int Entry::layoutLength() const {
 }
 
 void Entry::EnsureLayout() const {
-  const int size = static_cast<int>(text_.size());
+  const int size = static_cast<int>(model_.text().size());
   int start = 0, end = size;
   if (size > kWholeLayoutLimit) {
     start = layout_start_;
     end = layout_end_;
-    const bool near_start = start > 0 && cursor_ < start + kStretchMargin;
-    const bool near_end = end < size && cursor_ > end - kStretchMargin;
+    const bool near_start = start > 0 && model_.cursor() < start + kStretchMargin;
+    const bool near_end = end < size && model_.cursor() > end - kStretchMargin;
     if (layout_dirty_ || near_start || near_end || end > size || end - start < kStretch / 2) {
       // Keep the stretch where it is while the caret is well inside (typing keeps the text
       // before the caret in place); else centre it on the caret.
-      if (near_start || near_end || cursor_ < start || cursor_ > end || start >= size)
-        start = cursor_ - kStretch / 2;
-      start = SnapBack(std::clamp(start, 0, size - kStretch));
-      end = SnapBack(std::min(size, start + kStretch));
-      if (end < size && text_.at(end).isLowSurrogate()) --end;
+      if (near_start || near_end || model_.cursor() < start || model_.cursor() > end || start >= size)
+        start = model_.cursor() - kStretch / 2;
+      start = model_.SnapBack(std::clamp(start, 0, size - kStretch));
+      end = model_.SnapBack(std::min(size, start + kStretch));
+      if (end < size && model_.text().at(end).isLowSurrogate()) --end;
     }
   }
   if (!layout_dirty_ && start == layout_start_ && end == layout_end_) return;
@@ -489,15 +239,15 @@ void Entry::EnsureLayout() const {
   layout_end_ = end;
   layout_dirty_ = false;
   layout_.setFont(font());
-  layout_.setText(Displayed(QStringView(text_).mid(start, end - start)));
+  layout_.setText(Displayed(QStringView(model_.text()).mid(start, end - start)));
   QTextOption option = layout_.textOption();
-  option.setTextDirection(direction_);
+  option.setTextDirection(model_.direction());
   option.setFlags(QTextOption::IncludeTrailingSpaces);
   layout_.setTextOption(option);
-  if (!preedit_.isEmpty() && cursor_ >= start && cursor_ <= end) {
-    layout_.setPreeditArea(cursor_ - start, preedit_);
+  if (!preedit_.isEmpty() && model_.cursor() >= start && model_.cursor() <= end) {
+    layout_.setPreeditArea(model_.cursor() - start, preedit_);
     QList<QTextLayout::FormatRange> formats = preedit_formats_;
-    for (QTextLayout::FormatRange& range : formats) range.start += cursor_ - start;
+    for (QTextLayout::FormatRange& range : formats) range.start += model_.cursor() - start;
     layout_.setFormats(formats);
   } else {
     layout_.setPreeditArea(-1, QString());
@@ -507,13 +257,45 @@ void Entry::EnsureLayout() const {
   QTextLine line = layout_.createLine();
   layout_.endLayout();
   ascent_ = qRound(line.ascent());
-  if (moved) hscroll_ = CursorX() - caret_screen_x_;
+  // Where the text before the stretch is short enough to measure, the stretch lies where the
+  // whole text's layout puts it, to the fraction of a pixel, and the scroll is the line edit's;
+  // past that, a stretch that moved keeps the caret where it was on the screen.
+  const int old_base = base_;
+  const bool was_exact = exact_;
+  exact_ = start == 0 || (model_.direction() == Qt::LeftToRight && start <= kMeasuredPrefix);
+  const qreal before = start == 0 || !exact_ ? 0 : PrefixWidth(start);
+  base_ = static_cast<int>(std::floor(before));
+  phase_ = before - base_;
+  if (moved && exact_ && was_exact) {
+    hscroll_ += old_base - base_;
+  } else if (moved) {
+    hscroll_ = CursorX() - caret_screen_x_;
+  }
+}
+
+// The width of the text before `position` as the whole text's layout has it, summed over
+// chunks whose widths are kept until the text before their end changes.
+qreal Entry::PrefixWidth(int position) const {
+  if (position == prefix_at_) return prefix_width_;
+  const QFontMetricsF metrics(font());
+  const QString& text = model_.text();
+  const std::size_t chunks = static_cast<std::size_t>(position / kPrefixChunk);
+  while (prefix_widths_.size() < chunks) {
+    const qsizetype from = static_cast<qsizetype>(prefix_widths_.size()) * kPrefixChunk;
+    const qreal sum = prefix_widths_.empty() ? 0 : prefix_widths_.back();
+    prefix_widths_.push_back(sum + metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, kPrefixChunk))));
+  }
+  const qsizetype from = static_cast<qsizetype>(chunks) * kPrefixChunk;
+  prefix_at_ = position;
+  prefix_width_ = (chunks > 0 ? prefix_widths_[chunks - 1] : 0) +
+                  metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, position - from)));
+  return prefix_width_;
 }
 
 int Entry::CursorX() const {
   const QTextLine line = layout_.lineAt(0);
-  const int at = std::clamp(cursor_, layout_start_, layout_end_) - layout_start_;
-  return qRound(line.cursorToX(at + (preedit_.isEmpty() ? 0 : preedit_cursor_)));
+  const int at = std::clamp(model_.cursor(), layout_start_, layout_end_) - layout_start_;
+  return qRound(line.cursorToX(at + (preedit_.isEmpty() ? 0 : preedit_cursor_)) + phase_);
 }
 
 // The line edit's scrolling, over the stretch: the caret stays inside the line, a text that fits
@@ -523,18 +305,18 @@ void Entry::UpdateScroll() const {
   const QRect line_rect = LineRect(ContentsRect());
   const int width = line_rect.width();
   const int cix = CursorX();
-  const int used = qRound(layout_.lineAt(0).naturalTextWidth()) + 1;
-  const bool whole = layout_start_ == 0 && layout_end_ == text_.size();
+  const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
+  const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
   if (whole && used <= width) {
-    hscroll_ = QStyle::visualAlignment(direction_, Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
+    hscroll_ = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
   } else if (cix - hscroll_ >= width) {
     hscroll_ = cix - width + 1;
-  } else if (cix - hscroll_ < 0 && hscroll_ < used) {
+  } else if (cix - hscroll_ < 0 && (hscroll_ < used || layout_end_ < model_.size())) {
     hscroll_ = cix;
-  } else if (used - hscroll_ < width && (whole || direction_ == Qt::LeftToRight ? layout_end_ == text_.size()
+  } else if (used - hscroll_ < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
                                                                                : layout_start_ == 0)) {
     hscroll_ = used - width + 1;
-  } else if (whole || (direction_ == Qt::LeftToRight ? layout_start_ == 0 : layout_end_ == text_.size())) {
+  } else if (whole || (model_.direction() == Qt::LeftToRight ? layout_start_ == 0 : layout_end_ == model_.text().size())) {
     hscroll_ = std::max(0, hscroll_);
   }
   caret_screen_x_ = cix - hscroll_;
@@ -547,12 +329,12 @@ void Entry::paintEvent(QPaintEvent*) {
     QStyleOptionFrame panel;
     InitStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QRect r = ContentsRect();
     p.setClipRect(r);
     UpdateScroll();
     const QRect line_rect = LineRect(r);
     const QFontMetrics fm = fontMetrics();
-    const QPoint top_left = line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent());
+    const QPointF top_left = QPointF(line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent())) + QPointF(phase_, 0);
     p.setPen(pal.text().color());
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
@@ -567,7 +349,7 @@ void Entry::paintEvent(QPaintEvent*) {
     }
     layout_.draw(&p, top_left, selections, r);
     if (cursor_visible_ && blink_on_) {
-      const int at = cursor_ - layout_start_ + (preedit_.isEmpty() ? 0 : preedit_cursor_);
+      const int at = model_.cursor() - layout_start_ + (preedit_.isEmpty() ? 0 : preedit_cursor_);
       layout_.drawCursor(&p, top_left, at, style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
     }
   });
@@ -587,8 +369,8 @@ QRect Entry::characterRect(int offset) const {
   if (offset < layout_start_ || offset >= layout_end_) return QRect();
   const QRect line_rect = LineRect(ContentsRect());
   const QTextLine line = layout_.lineAt(0);
-  const int x1 = qRound(line.cursorToX(offset - layout_start_));
-  const int x2 = qRound(line.cursorToX(offset + 1 - layout_start_));
+  const int x1 = qRound(line.cursorToX(offset - layout_start_) + phase_);
+  const int x2 = qRound(line.cursorToX(offset + 1 - layout_start_) + phase_);
   const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
   return QRect(line_rect.x() - hscroll_ + std::min(x1, x2), y, std::max(1, std::abs(x2 - x1)),
                qRound(line.height()));
@@ -597,28 +379,19 @@ QRect Entry::characterRect(int offset) const {
 int Entry::positionAt(int x) const {
   UpdateScroll();
   const QRect line_rect = LineRect(ContentsRect());
-  const int at = layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_);
-  return std::clamp(layout_start_ + at, 0, static_cast<int>(text_.size()));
+  const int at = layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_ - phase_);
+  return std::clamp(layout_start_ + at, 0, static_cast<int>(model_.text().size()));
 }
 
+// The sizes the style gives a line edit of the entry's font.
 QSize Entry::sizeHint() const {
   ensurePolished();
-  const QFontMetrics fm(font());
-  const int h = std::max(fm.height(), 14) + 2 * kVerticalMargin;
-  const int w = fm.horizontalAdvance(QLatin1Char('x')) * 17 + 2 * kHorizontalMargin;
-  QStyleOptionFrame option;
-  InitStyleOption(&option);
-  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
+  return Probe().sizeHint();
 }
 
 QSize Entry::minimumSizeHint() const {
   ensurePolished();
-  const QFontMetrics fm = fontMetrics();
-  const int h = fm.height() + std::max(2 * kVerticalMargin, fm.leading());
-  const int w = fm.maxWidth();
-  QStyleOptionFrame option;
-  InitStyleOption(&option);
-  return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(w, h), this);
+  return Probe().minimumSizeHint();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -674,6 +447,8 @@ void Entry::changeEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::FontChange:
       layout_dirty_ = true;
+      prefix_widths_.clear();
+      prefix_at_ = -1;
       update();
       break;
     case QEvent::ActivationChange:
@@ -727,94 +502,12 @@ bool Entry::event(QEvent* event) {
 
 void Entry::keyPressEvent(QKeyEvent* event) {
   bool handled = false;
-  Dispatch([&] {
-    handled = HandleKey(event);
-    // On X11 what is selected is the primary selection, as in every other entry.
-    if (handled && hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
-      QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
-  });
+  Dispatch([&] { Edit([&] { handled = model_.Key(event); }); });
   if (handled) {
     event->accept();
   } else {
     event->ignore();
   }
-}
-
-bool Entry::HandleKey(QKeyEvent* e) {
-  const bool ltr = direction_ == Qt::LeftToRight;
-  const int size = static_cast<int>(text_.size());
-  const auto forward = [&](bool mark, QTextLayout::CursorMode mode) {
-    MoveCursor(NextPosition(cursor_, mode), mark);
-  };
-  const auto backward = [&](bool mark, QTextLayout::CursorMode mode) {
-    MoveCursor(PreviousPosition(cursor_, mode), mark);
-  };
-  if (e == QKeySequence::Undo) {
-    undo();
-  } else if (e == QKeySequence::Redo) {
-    redo();
-  } else if (e == QKeySequence::SelectAll) {
-    selectAll();
-  } else if (e == QKeySequence::Copy) {
-    copy();
-  } else if (e == QKeySequence::Paste) {
-    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
-                           e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                           e->key() == Qt::Key_Insert;
-    paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
-  } else if (e == QKeySequence::Cut) {
-    cut();
-  } else if (e == QKeySequence::DeleteEndOfLine) {
-    setSelection(cursor_, size - cursor_);
-    copy();
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::DeleteCompleteLine) {
-    selectAll();
-    copy();
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::MoveToStartOfLine || e == QKeySequence::MoveToStartOfBlock ||
-             e == QKeySequence::MoveToStartOfDocument) {
-    MoveCursor(0, false);
-  } else if (e == QKeySequence::MoveToEndOfLine || e == QKeySequence::MoveToEndOfBlock ||
-             e == QKeySequence::MoveToEndOfDocument) {
-    MoveCursor(size, false);
-  } else if (e == QKeySequence::SelectStartOfLine || e == QKeySequence::SelectStartOfBlock ||
-             e == QKeySequence::SelectStartOfDocument) {
-    MoveCursor(0, true);
-  } else if (e == QKeySequence::SelectEndOfLine || e == QKeySequence::SelectEndOfBlock ||
-             e == QKeySequence::SelectEndOfDocument) {
-    MoveCursor(size, true);
-  } else if (const Move* move = MoveOf(e)) {
-    // With a selection, the arrows only go to its edge on X11 desktops.
-    const bool forward_in_text = move->right == ltr;
-    if (!move->mark && move->mode == QTextLayout::SkipCharacters && hasSelectedText() &&
-        ArrowsStopAtSelectionEdge()) {
-      MoveCursor(forward_in_text ? selectionEnd() : selectionStart(), false);
-    } else if (forward_in_text) {
-      forward(move->mark, move->mode);
-    } else {
-      backward(move->mark, move->mode);
-    }
-  } else if (e == QKeySequence::Delete) {
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::DeleteEndOfWord) {
-    if (!hasSelectedText()) forward(true, QTextLayout::SkipWords);
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e == QKeySequence::DeleteStartOfWord) {
-    if (!hasSelectedText()) backward(true, QTextLayout::SkipWords);
-    DeleteSelectionOrStep(true, QTextLayout::SkipCharacters);
-  } else if (e->key() == Qt::Key_Backspace &&
-             (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-    DeleteSelectionOrStep(false, QTextLayout::SkipCharacters);
-  } else {
-    const QString typed = e->text();
-    if (typed.isEmpty() || !(typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t')) ||
-        (e->modifiers() & Qt::ControlModifier) || e->key() == Qt::Key_Tab)
-      return false;
-    if (hasSelectedText()) undo_separator_ = true;
-    Replace(selectionStart(), selectionEnd(), typed, EditKind::Typing);
-  }
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -836,26 +529,27 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
         selection_length = a.length;
       }
     }
-    if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
-      int from = selectionStart(), to = selectionEnd();
-      if (!hasSelectedText() && event->replacementLength() > 0) {
-        from = std::clamp(cursor_ + event->replacementStart(), 0, static_cast<int>(text_.size()));
-        to = std::clamp(from + event->replacementLength(), from, static_cast<int>(text_.size()));
+    Edit([&] {
+      // A composition or a commit replaces the selection at once; the commit joins the typing.
+      if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
+        model_.Commit(event->replacementStart(), event->replacementLength(), event->commitString());
+      } else if (!event->preeditString().isEmpty()) {
+        model_.Compose();
       }
-      Replace(from, to, event->commitString(), EditKind::Other);
-    }
-    preedit_ = event->preeditString();
-    if (selection_start >= 0 && preedit_.isEmpty()) setSelection(selection_start, selection_length);
+      preedit_ = event->preeditString();
+      if (selection_start >= 0 && preedit_.isEmpty()) model_.SetSelection(selection_start, selection_length);
+    });
     layout_dirty_ = true;
-    update();
   });
   event->accept();
 }
 
 QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
   // The text around the caret, not the whole of a long text.
-  const int around_start = SnapBack(std::max(0, cursor_ - kBoundaryWindow));
-  const int around_end = std::min(static_cast<int>(text_.size()), cursor_ + kBoundaryWindow);
+  const QString& text = model_.text();
+  const int cursor = model_.cursor();
+  const int around_start = model_.SnapBack(std::max(0, cursor - kSurroundingText));
+  const int around_end = std::min(model_.size(), cursor + kSurroundingText);
   switch (query) {
     case Qt::ImEnabled:
       return isEnabled();
@@ -866,21 +560,21 @@ QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
-      return cursor_ - around_start;
+      return cursor - around_start;
     case Qt::ImAnchorPosition:
-      return std::clamp(anchor_, around_start, around_end) - around_start;
+      return std::clamp(model_.anchor(), around_start, around_end) - around_start;
     case Qt::ImSurroundingText:
-      return text_.mid(around_start, around_end - around_start);
+      return text.mid(around_start, around_end - around_start);
     case Qt::ImCurrentSelection:
       return selectedText();
     case Qt::ImMaximumTextLength:
-      return QVariant();
+      return static_cast<int>(EntryModel::kMaxLength);
     case Qt::ImHints:
       return QVariant(int(inputMethodHints()));
     case Qt::ImTextBeforeCursor:
-      return text_.mid(around_start, cursor_ - around_start);
+      return text.mid(around_start, cursor - around_start);
     case Qt::ImTextAfterCursor:
-      return text_.mid(cursor_, around_end - cursor_);
+      return text.mid(cursor, around_end - cursor);
     case Qt::ImReadOnly:
       return false;
     default:
@@ -898,34 +592,37 @@ void Entry::mousePressEvent(QMouseEvent* event) {
       if (triple_click_.isActive() &&
           (event->position().toPoint() - triple_click_at_).manhattanLength() <
               QApplication::startDragDistance()) {
-        selectAll();
-        return;
+        Edit([&] { model_.SelectAll(); });
+      } else {
+        Edit([&] { model_.MoveCursor(positionAt(x), event->modifiers() & Qt::ShiftModifier); });
       }
-      MoveCursor(positionAt(x), event->modifiers() & Qt::ShiftModifier);
       selecting_ = true;
     } else if (event->button() == Qt::MiddleButton &&
                QGuiApplication::clipboard()->supportsSelection()) {
-      deselect();
-      MoveCursor(positionAt(x), false);
-      paste(QClipboard::Selection);
+      Edit([&] {
+        model_.Deselect();
+        model_.MoveCursor(positionAt(x), false);
+        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      });
     }
   });
   event->accept();
 }
 
+// A drag, also after a double or triple click, extends the selection from its anchor.
 void Entry::mouseMoveEvent(QMouseEvent* event) {
   Dispatch([&] {
     if (selecting_ && (event->buttons() & Qt::LeftButton))
-      MoveCursor(positionAt(qRound(event->position().x())), true);
+      model_.MoveCursor(positionAt(qRound(event->position().x())), true);
   });
 }
 
 void Entry::mouseReleaseEvent(QMouseEvent* event) {
   Dispatch([&] {
-    if (event->button() == Qt::LeftButton) selecting_ = false;
-    if (event->button() == Qt::LeftButton && hasSelectedText() &&
-        QGuiApplication::clipboard()->supportsSelection())
-      QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    if (event->button() == Qt::LeftButton) {
+      selecting_ = false;
+      SetXSelection();
+    }
   });
 }
 
@@ -933,16 +630,14 @@ void Entry::mouseDoubleClickEvent(QMouseEvent* event) {
   Dispatch([&] {
     if (event->button() != Qt::LeftButton) return;
     // The word under the pointer, without the blanks after it.
-    const int at = positionAt(qRound(event->position().x()));
-    const int start = PreviousPosition(NextPosition(at, QTextLayout::SkipWords), QTextLayout::SkipWords);
-    int end = NextPosition(start, QTextLayout::SkipWords);
-    while (end > at && text_.at(end - 1).isSpace()) --end;
-    MoveCursor(start, false);
-    MoveCursor(end, true);
+    const std::pair<int, int> word = model_.WordAt(positionAt(qRound(event->position().x())));
+    Edit([&] {
+      model_.MoveCursor(word.first, false);
+      model_.MoveCursor(word.second, true);
+    });
+    selecting_ = true;
     triple_click_.start(QApplication::doubleClickInterval(), this);
     triple_click_at_ = event->position().toPoint();
-    if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
-      QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
   });
 }
 
@@ -958,7 +653,7 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
         text += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
       QAction* item = menu->addAction(text);
       item->setEnabled(enabled);
-      QObject::connect(item, &QAction::triggered, this, [this, action] { Dispatch([&] { action(); }); });
+      QObject::connect(item, &QAction::triggered, this, [action] { Dispatch([&] { action(); }); });
     };
     add(Tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
     add(Tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), [this] { redo(); });
@@ -968,11 +663,11 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
         [this] { paste(); });
     add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
-        [this] { DeleteSelectionOrStep(true, QTextLayout::SkipCharacters); });
+        [this] { Edit([this] { model_.RemoveSelection(); }); });
     menu->addSeparator();
     add(Tr("Select All"), QKeySequence::SelectAll,
-        !text_.isEmpty() && !(selectionStart() == 0 && selectionEnd() == text_.size()),
-        [this] { selectAll(); });
+        !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),
+        [this] { Edit([this] { model_.SelectAll(); }); });
     menu->popup(event->globalPos());
   });
 }
@@ -986,7 +681,7 @@ void Entry::dragMoveEvent(QDragMoveEvent* event) {
   Dispatch([&] {
     if (!event->mimeData()->hasFormat(QStringLiteral("text/plain"))) return;
     event->acceptProposedAction();
-    MoveCursor(positionAt(qRound(event->position().x())), false);
+    model_.MoveCursor(positionAt(qRound(event->position().x())), false);
     cursor_visible_ = true;
     update();
   });
@@ -1006,7 +701,7 @@ void Entry::dropEvent(QDropEvent* event) {
       event->ignore();
       return;
     }
-    MoveCursor(positionAt(qRound(event->position().x())), false);
+    model_.MoveCursor(positionAt(qRound(event->position().x())), false);
     event->acceptProposedAction();
     insert(dropped);
     cursor_visible_ = hasFocus();
@@ -1022,7 +717,7 @@ void Entry::NotifyAccessible(int position, const QString& removed, const QString
     QAccessibleTextRemoveEvent event(this, position, removed);
     QAccessible::updateAccessibility(&event);
   }
-  if (!inserted.isEmpty()) {
+  if (!inserted.isEmpty() || removed.isEmpty()) {  // an insertion of nothing is told as such
     QAccessibleTextInsertEvent event(this, position, inserted);
     QAccessible::updateAccessibility(&event);
   }

@@ -1,17 +1,35 @@
 // The single-line entry field of the layer: a Qt widget that keeps its whole text but lays out
 // and paints only the stretch of it around the caret, so that a text of millions of characters
-// is edited as fast as a short one.
+// is edited as fast as a short one. What it edits and how each key acts is its EntryModel; the
+// widget shows the model, turns events into its calls and tells screen readers of its changes
+// (its accessible interface is in Accessible.cpp).
 //
 // It looks and behaves as the toolkit's line edit does with the application's style: the same
-// frame, margins, text position, selection colours and caret, and the same keys (the platform's
-// standard key bindings for moving, selecting, deleting, undo and redo, the clipboard), mouse
-// (click, drag, double and triple click, the middle button's paste of the X selection), input
-// methods, context menu and screen-reader interface (an editable text). A text of up to
+// frame, text margins and size hints as the style gives a line edit (read from a line edit the
+// style has polished), text position, selection colours and caret, and the same keys (the
+// platform's standard key bindings for moving, selecting, deleting, undo and redo, the
+// clipboard), mouse (click, drag, double and triple click and a drag after them, the middle
+// button's paste of the X selection), input methods, context menu and screen-reader interface
+// (an editable text, with the same events at the same moments). A text of up to
 // kWholeLayoutLimit characters is laid out whole, exactly as the line edit lays it out; a
 // longer one in a stretch of about kStretch characters, moved along with the caret.
+//
+// Intended departures from the toolkit's line edit, besides those of EntryModel:
+// - Undo and redo are told to screen readers (the text removed and inserted, the caret): the
+//   line edit of Qt 6.4 tells them nothing, and a reader then reads a text that is gone.
+// - A screen reader's insertion past the end of the text appends it, where the line edit pads
+//   the text with blanks up to the offset.
+// - Character extents for screen readers are where the characters are painted (empty for those
+//   outside the laid-out stretch), not where a layout of the whole text would put them.
+// - A text longer than kWholeLayoutLimit is drawn from its stretch at the fraction of a pixel
+//   where the whole text's layout puts it, measured from the text before the stretch; past
+//   kMeasuredPrefix characters before it, which would take too long to measure at every jump,
+//   the glyphs may lie a fraction of a pixel off and a stretch that moves keeps the caret where
+//   it was on the screen.
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QBasicTimer>
@@ -20,9 +38,12 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include "EntryModel.h"
+
+class QLineEdit;
 class QStyleOptionFrame;
 
-class Entry : public QWidget {
+class Entry : public QWidget, private EntryModel::Listener {
  public:
   // Texts up to this length are laid out whole.
   static constexpr int kWholeLayoutLimit = 4096;
@@ -34,31 +55,33 @@ class Entry : public QWidget {
   explicit Entry(QWidget* parent = nullptr);
   ~Entry() override;
 
-  const QString& text() const { return text_; }
+  const QString& text() const { return model_.text(); }
   // Replaces the text; the caret goes to its end, the selection and the undo history are cleared.
   void setText(const QString& text);
 
-  int cursorPosition() const { return cursor_; }
+  int cursorPosition() const { return model_.cursor(); }
   void setCursorPosition(int position);  // clears the selection
 
-  bool hasSelectedText() const { return anchor_ != cursor_; }
-  QString selectedText() const;
-  int selectionStart() const { return std::min(anchor_, cursor_); }
-  int selectionEnd() const { return std::max(anchor_, cursor_); }
+  bool hasSelectedText() const { return model_.HasSelection(); }
+  QString selectedText() const { return model_.SelectedText(); }
+  int selectionStart() const { return model_.SelectionStart(); }
+  int selectionEnd() const { return model_.SelectionEnd(); }
   // Selects `length` characters from `start` (negative: backwards); the caret goes to the far end.
   void setSelection(int start, int length);
   void selectAll();
   void deselect();
 
-  // Editing as the user does it: each is one step of the undo history.
+  // Editing as the user does it, with the undo history's rules of EntryModel.
   void insert(const QString& text);  // replaces the selection
   void undo();
   void redo();
-  bool isUndoAvailable() const { return undo_done_ > 0; }
-  bool isRedoAvailable() const { return undo_done_ < undo_.size(); }
+  bool isUndoAvailable() const { return model_.CanUndo(); }
+  bool isRedoAvailable() const { return model_.CanRedo(); }
   void cut();
   void copy() const;
   void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
+  const EntryModel& model() const { return model_; }
 
   // The caret's rectangle, in widget coordinates, as input methods are told it.
   QRect cursorRect() const;
@@ -95,53 +118,52 @@ class Entry : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  enum class EditKind { Other, Typing, DeleteBackward, DeleteForward };
-  struct Step {  // one step of the undo history
-    int position;
-    QString removed, inserted;
-    int cursor_before, anchor_before;
-    EditKind kind;
-  };
+  // EntryModel::Listener
+  void TextChanged(int position, const QString& removed, const QString& inserted) override;
+  void CursorChanged(int old_cursor, int old_anchor) override;
+  void SelectionSet() override;
+  void CaretSet() override;
 
-  bool HandleKey(QKeyEvent* event);
-  void Replace(int from, int to, const QString& with, EditKind kind);
-  void Apply(int from, int removed_length, const QString& with);  // no history
-  void MoveCursor(int position, bool mark);
-  void SelectionChanged(int old_cursor, int old_anchor);
-  int NextPosition(int position, QTextLayout::CursorMode mode) const;
-  int PreviousPosition(int position, QTextLayout::CursorMode mode) const;
-  int SnapBack(int position) const;  // to the start of the character at `position`
-  void DeleteSelectionOrStep(bool forward, QTextLayout::CursorMode mode);
-  void UpdateDirection(int from);  // after a change of the text from `from` on
+  // Every change made by the user: the model's action, then what follows each edit (the X
+  // selection, the caret's blinking, a repaint).
+  template <class Action>
+  void Edit(Action action);
+  void SetXSelection() const;
 
   void InitStyleOption(QStyleOptionFrame* option) const;
   QRect ContentsRect() const;   // where the text may be painted
+  const QLineEdit& Probe() const;
   QRect LineRect(const QRect& contents) const;
   void EnsureLayout() const;    // the stretch around the caret laid out
   void UpdateScroll() const;    // the horizontal scroll that shows the caret
   int CursorX() const;          // the caret's x in the layout
+  qreal PrefixWidth(int position) const;
   void RestartBlink();
   void NotifyAccessible(int position, const QString& removed, const QString& inserted);
 
-  QString text_;
-  int cursor_ = 0;
-  int anchor_ = 0;
-  std::vector<Step> undo_;
-  std::size_t undo_done_ = 0;
-  bool undo_separator_ = true;  // the next edit starts a step of its own
-  Qt::LayoutDirection direction_ = Qt::LeftToRight;
-  int first_strong_ = 0;  // where the first character of a strong direction is; size: none
+  EntryModel model_;
 
   QString preedit_;
   int preedit_cursor_ = 0;
   QList<QTextLayout::FormatRange> preedit_formats_;
 
+  mutable std::unique_ptr<QLineEdit> probe_;
   mutable QTextLayout layout_;
   mutable bool layout_dirty_ = true;
   mutable int layout_start_ = 0, layout_end_ = 0;
   mutable int ascent_ = 0;
   mutable int hscroll_ = 0;
   mutable int caret_screen_x_ = 0;
+  // The width of the text before the stretch, where it is measured (up to kMeasuredPrefix
+  // characters): its whole pixels and the fraction.
+  static constexpr int kMeasuredPrefix = 1 << 15;
+  static constexpr int kPrefixChunk = 4096;
+  mutable std::vector<qreal> prefix_widths_;  // the text's width up to the end of each chunk
+  mutable int prefix_at_ = -1;  // the last width measured, and up to where
+  mutable qreal prefix_width_ = 0;
+  mutable bool exact_ = true;
+  mutable int base_ = 0;
+  mutable qreal phase_ = 0;
 
   bool cursor_visible_ = false;
   bool blink_on_ = true;
@@ -149,4 +171,5 @@ class Entry : public QWidget {
   QBasicTimer triple_click_;
   QPoint triple_click_at_;
   bool selecting_ = false;
+  int announced_cursor_ = 0;  // the caret's place screen readers were told last
 };

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -17,185 +15,14 @@
 #include <QScrollBar>
 #include <QWindow>
 
-
-// The top-level window of a form: a scroll area around the client area.
-class FormWindow : public QScrollArea {
- public:
-  explicit FormWindow(TForm* form) : form_(form) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
-    viewport()->setFocusPolicy(Qt::NoFocus);
-    setWidgetResizable(true);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    bool handled = false;
-    Dispatch([&] { handled = form_->FilterEvent(watched, event); });
-    return handled;
-  }
-
- protected:
-  bool focusNextPrevChild(bool next) override {
-    Dispatch([&] { form_->FocusNextPrev(next); });
-    return true;
-  }
-
-  bool event(QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::WindowActivate:
-        Dispatch([&] { form_->WindowActivated(); });
-        break;
-      case QEvent::Show:
-      case QEvent::Move:
-      case QEvent::Resize:
-        Dispatch([&] { form_->FitFrame(); });
-        break;
-      default:
-        break;
-    }
-    return QScrollArea::event(event);
-  }
-
-  void closeEvent(QCloseEvent* event) override {
-    bool close = true;
-    Dispatch([&] { close = form_->CloseRequested(); });
-    if (close) {
-      event->accept();
-    } else {
-      event->ignore();
-    }
-  }
-
-  // The window's keys that reach it with no control focused.
-  void keyPressEvent(QKeyEvent* event) override {
-    bool handled = false;
-    Dispatch([&] { handled = form_->FilterEvent(this, event); });
-    if (!handled) QScrollArea::keyPressEvent(event);
-  }
-
- private:
-  TForm* form_;
-};
-
-// The client area: paints the form's background and its graphic controls, and shows the
-// pointer of the graphic control under the mouse.
-class FormClient : public QWidget {
- public:
-  explicit FormClient(TForm* form) : form_(form) {
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-  }
-
-  const TForm* Form() const { return form_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    Dispatch([&] {
-      QPainter painter(this);
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.fillRect(event->rect(), ColorToQColor(form_->Color(), palette()));
-      for (const TControl* control : form_->Controls()) {
-        const auto* graphic = dynamic_cast<const TGraphicControl*>(control);
-        if (graphic == nullptr) continue;
-        const QRect bounds = graphic->BoundsRect();
-        if (!bounds.intersects(event->rect())) continue;
-        painter.save();
-        painter.setClipRect(bounds);
-        painter.translate(bounds.topLeft());
-        graphic->Paint(painter, palette());
-        painter.restore();
-      }
-    });
-  }
-
-  void mouseMoveEvent(QMouseEvent* event) override {
-    Dispatch([&] {
-      const TGraphicControl* under = form_->GraphicControlAt(event->position().toPoint());
-      const TCursor cursor = under != nullptr ? under->Cursor() : TCursor::crDefault;
-      if (cursor == TCursor::crDefault) {
-        unsetCursor();
-      } else {
-        setCursor(ToQtCursor(cursor));
-      }
-    });
-    QWidget::mouseMoveEvent(event);
-  }
-
- private:
-  TForm* form_;
-};
-
-namespace {
-
-// The client area for screen readers: its windowed controls, as Qt finds them, followed by the
-// labels that have an accessible name, in creation order. Labels are painted by the client
-// area and have no widget of their own.
-class FormClientAccessible : public QAccessibleWidget {
- public:
-  FormClientAccessible(QWidget* client, const TForm* form)
-      : QAccessibleWidget(client, QAccessible::Client), form_(form) {}
-
-  int childCount() const override {
-    return QAccessibleWidget::childCount() + static_cast<int>(Labels().size());
-  }
-  QAccessibleInterface* child(int index) const override {
-    const int widgets = QAccessibleWidget::childCount();
-    if (index < widgets) return QAccessibleWidget::child(index);
-    const std::vector<const TLabel*> labels = Labels();
-    const std::size_t at = static_cast<std::size_t>(index - widgets);
-    return at < labels.size() ? labels[at]->AccessibleInterface() : nullptr;
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    if (child != nullptr && child->object() != nullptr) return QAccessibleWidget::indexOfChild(child);
-    const std::vector<const TLabel*> labels = Labels();
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      if (labels[i]->AccessibleInterface() == child)
-        return QAccessibleWidget::childCount() + static_cast<int>(i);
-    }
-    return -1;
-  }
-
- private:
-  std::vector<const TLabel*> Labels() const {
-    std::vector<const TLabel*> labels;
-    for (const TControl* control : form_->Controls()) {
-      const auto* label = dynamic_cast<const TLabel*>(control);
-      if (label != nullptr && !label->AccessibleName().empty()) labels.push_back(label);
-    }
-    return labels;
-  }
-
-  const TForm* form_;
-};
-
-// The form's window is a window to screen readers (a frame with the form's caption), not the
-// scroll area that it is to Qt.
-class FormWindowAccessible : public QAccessibleWidget {
- public:
-  explicit FormWindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
-};
-
-QAccessibleInterface* FormFactory(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType()) return nullptr;
-  if (auto* client = dynamic_cast<FormClient*>(object))
-    return new FormClientAccessible(client, client->Form());
-  if (auto* window = dynamic_cast<FormWindow*>(object)) return new FormWindowAccessible(window);
-  return nullptr;
-}
-
-}  // namespace
+#include "Accessible.h"
+#include "FormWidgets.h"
 
 TForm::TForm(TComponent* AOwner)
     : TCustomForm(AOwner, new FormWindow(this)),
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
-  static const bool factory_installed = [] {
-    QAccessible::installFactory(FormFactory);
-    return true;
-  }();
-  (void)factory_installed;
+  InstallAccessibility();
   window_->setWidget(client_);
   SetColor(clBtnFace);
   SetFont(TFont{});

@@ -2,6 +2,8 @@
 // (the same keys given to both, the same pixels and the same text, caret and selection
 // afterwards); with long texts it lays out only a stretch, and the whole text stays editable.
 #include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -132,6 +134,29 @@ class EntryTest : public QObject {
     QTest::newRow("undo of a deletion") << QString("12345") << 49
                                         << Keys{{Qt::Key_Backspace}, {Qt::Key_Backspace},
                                                 {Qt::Key_Z, Qt::ControlModifier}};
+    // Undo steps as the line edit groups them.
+    const Key undo{Qt::Key_Z, Qt::ControlModifier};
+    QTest::newRow("Ctrl+Backspace at the start deletes nothing")
+        << QString() << 49 << (Typed("ab") + Keys{{Qt::Key_Home}, {Qt::Key_Backspace, Qt::ControlModifier}});
+    for (const Key& still : {Key{Qt::Key_End}, Key{Qt::Key_Right}, Key{Qt::Key_Right, Qt::ControlModifier},
+                             Key{Qt::Key_End, Qt::ShiftModifier}})
+      QTest::addRow("a caret key that moves nothing keeps the step (%s)",
+                    qPrintable(QKeySequence(QKeyCombination(still.modifiers, still.key)).toString()))
+          << QString() << 49 << (Typed("2") + Keys{still} + Typed(" ") + Keys{undo});
+    QTest::newRow("a caret key that moves ends the step")
+        << QString() << 49 << (Typed("2") + Keys{{Qt::Key_Left}, {Qt::Key_Right}} + Typed(" ") + Keys{undo});
+    for (const Key& remove : {Key{Qt::Key_Backspace}, Key{Qt::Key_Delete}})
+      QTest::addRow("undo of typing over a removed selection selects it again (%d)", int(remove.key))
+          << QString() << 49
+          << (Typed("ab") + Keys{{Qt::Key_Left, Qt::ShiftModifier}, remove} + Typed("x") + Keys{undo});
+    QTest::newRow("typing after an undone Shift+Backspace joins the step before")
+        << QString() << 49
+        << (Typed("a") + Keys{{Qt::Key_Backspace, Qt::ShiftModifier}, undo} + Typed("b") + Keys{undo});
+    QTest::newRow("Backspace, then typing: two steps")
+        << QString() << 49 << (Typed("abc") + Keys{{Qt::Key_Backspace}} + Typed("d") + Keys{undo});
+    QTest::newRow("undo, undo, redo") << QString() << 49
+                                      << (Typed("abcd") + Keys{{Qt::Key_Left}, {Qt::Key_Left}} + Typed("x") +
+                                          Keys{undo, undo, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
     QTest::newRow("right to left, aligned right") << QString::fromUtf8("שלום") << 49 << Keys{{Qt::Key_Left}};
     QTest::newRow("digits, then right to left") << QString::fromUtf8("12 שלום") << 120 << Keys{{Qt::Key_Home}};
     QTest::newRow("right to left past the edge") << QString::fromUtf8("שלום עולם שלום עולם") << 49
@@ -328,6 +353,95 @@ class EntryTest : public QObject {
     const QRect caret = field->cursorRect();
     QVERIFY2(caret.center().x() >= 0 && caret.center().x() < field->width(),
              qPrintable(QString("caret at x %1").arg(caret.center().x())));
+  }
+
+  // What a screen reader reads by characters, words and sentences: the line edit's answers
+  // (before the end of the text, where the toolkit's own answer never comes).
+  void accessibleTextLikeLineEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words and blanks") << QString("12 abc  def");
+    QTest::newRow("Cyrillic and punctuation") << QString::fromUtf8("Сила тока, А: 1.5e-3");
+    QTest::newRow("sentences") << QString("One two. Three? Four 1.5 five!  Six");
+    QTest::newRow("marks and a surrogate pair") << QString::fromUtf8("e\u0301t\u00e9 \U0001F600 ok");
+  }
+  void accessibleTextLikeLineEdit() {
+    QFETCH(QString, text);
+    QLineEdit stock;
+    stock.setText(text);
+    Entry ours;
+    ours.setText(text);
+    QAccessibleTextInterface* expected = QAccessible::queryAccessibleInterface(&stock)->textInterface();
+    QAccessibleTextInterface* actual = QAccessible::queryAccessibleInterface(&ours)->textInterface();
+    for (const QAccessible::TextBoundaryType type :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+          QAccessible::LineBoundary}) {
+      for (int offset = 0; offset < text.size(); ++offset) {
+        int s0 = 0, e0 = 0, s1 = 0, e1 = 0;
+        const QString where = QString("type %1 offset %2").arg(int(type)).arg(offset);
+        QCOMPARE(actual->textAtOffset(offset, type, &s1, &e1), expected->textAtOffset(offset, type, &s0, &e0));
+        QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" at: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
+        // Before and after: the toolkit's own answers by characters and lines; by words and
+        // sentences it joins a segment of blanks and punctuation to its neighbours in ways of
+        // its own, so there the entry's segments must lie next to the one at the offset.
+        const QString before = actual->textBeforeOffset(offset, type, &s1, &e1);
+        if (s1 >= 0) QVERIFY2(e1 == s0 && before == text.mid(s1, e1 - s1), qPrintable(where + " before"));
+        const QString after = actual->textAfterOffset(offset, type, &s1, &e1);
+        if (s1 >= 0) QVERIFY2(s1 == e0 && after == text.mid(s1, e1 - s1), qPrintable(where + " after"));
+        if (type == QAccessible::CharBoundary || type == QAccessible::LineBoundary) {
+          QCOMPARE(actual->textBeforeOffset(offset, type, &s1, &e1), expected->textBeforeOffset(offset, type, &s0, &e0));
+          if (s0 < 0) e0 = -1;  // -1 to 0 in the first segment: nothing before it
+          QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" before: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
+          QCOMPARE(actual->textAfterOffset(offset, type, &s1, &e1), expected->textAfterOffset(offset, type, &s0, &e0));
+          QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" after: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
+        }
+      }
+    }
+    // The selection, none and some, as the line edit gives it.
+    for (const int selected : {0, 2}) {
+      stock.setSelection(1, selected);
+      ours.setSelection(1, selected);
+      if (selected == 0) stock.deselect(), ours.deselect();
+      QCOMPARE(actual->selectionCount(), expected->selectionCount());
+      int s0 = 7, e0 = 7, s1 = 7, e1 = 7;
+      expected->selection(0, &s0, &e0);
+      actual->selection(0, &s1, &e1);
+      QCOMPARE(s1, s0);
+      QCOMPARE(e1, e0);
+      QCOMPARE(actual->cursorPosition(), expected->cursorPosition());
+    }
+    // At the end the entry answers at once: no character, the last word.
+    int start = -1, end = -1;
+    QCOMPARE(actual->textAtOffset(int(text.size()), QAccessible::CharBoundary, &start, &end), QString());
+    QCOMPARE(start, int(text.size()));
+    QVERIFY(!actual->textAtOffset(int(text.size()), QAccessible::WordBoundary, &start, &end).isEmpty());
+    QCOMPARE(end, int(text.size()));
+  }
+
+  // The same queries on ten million characters answer within 20 ms each (AddressSanitizer's
+  // build is allowed ten times that).
+  void accessibleTextOfALongText() {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSlowdown = 10;
+#else
+    constexpr int kSlowdown = 1;
+#endif
+    Entry field;
+    const int length = 10000000;
+    field.setText(QString(length / 2, QChar('7')) + ". " + QString(length / 2 - 3, QChar('7')) + "x");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    for (const QAccessible::TextBoundaryType type :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+      for (const int offset : {0, length / 4, length / 2, length - 1, length}) {
+        int start = 0, end = 0;
+        QElapsedTimer timer;
+        timer.start();
+        text->textAtOffset(offset, type, &start, &end);
+        text->textAfterOffset(offset, type, &start, &end);
+        text->textBeforeOffset(offset, type, &start, &end);
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 3 * 20 * kSlowdown, qPrintable(QString("type %1 at %2: %3 ms").arg(int(type)).arg(offset).arg(ms)));
+      }
+    }
   }
 
   void longTextCaretFollowsTheKeys() {

@@ -1,0 +1,358 @@
+#include "Accessible.h"
+
+#include <algorithm>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+
+#include "Controls.h"
+#include "Dispatch.h"
+#include "Entry.h"
+#include "FormWidgets.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "RadioWidget.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Radio buttons
+
+// Qt announces a checkable button that is not auto-exclusive as a check box: ours are radio
+// buttons, named by their caption as stored (no "&" doubling).
+class RadioAccessible : public QAccessibleWidget {
+ public:
+  explicit RadioAccessible(RadioWidget* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = widget()->accessibleName();
+      return !name.isEmpty() ? name : QString::fromStdString(Radio()->Owner()->Caption());
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = Radio()->isChecked();
+    return state;
+  }
+  QStringList actionNames() const override { return {toggleAction()}; }
+  void doAction(const QString& action) override {
+    if (action == toggleAction() || action == pressAction()) Radio()->click();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  RadioWidget* Radio() const { return static_cast<RadioWidget*>(widget()); }
+};
+
+
+// A label as a static text for screen readers: its accessible name, and its caption as value
+// and as a read-only text. The accessible parent is the client area of the label's parent.
+class LabelAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+ public:
+  explicit LabelAccessible(const TLabel* label) : label_(label) {}
+
+  bool isValid() const override { return Client() != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    QWidget* client = Client();
+    return client != nullptr ? client->window()->windowHandle() : nullptr;
+  }
+
+  QAccessibleInterface* parent() const override {
+    QWidget* client = Client();
+    return client != nullptr ? QAccessible::queryAccessibleInterface(client) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        return QString::fromStdString(label_->AccessibleName());
+      case QAccessible::Value:
+        return Caption();
+      default:
+        return QString();
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    QWidget* client = Client();
+    if (client == nullptr) return QRect();
+    return QRect(client->mapToGlobal(label_->BoundsRect().topLeft()), label_->BoundsRect().size());
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    QWidget* client = Client();
+    if (client == nullptr || !client->isVisible()) state.invisible = true;
+    state.readOnly = true;
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return nullptr;
+  }
+
+  // QAccessibleTextInterface: the caption, without caret or selection.
+  void selection(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    const QString caption = Caption();
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(caption.size()));
+    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(caption.size()));
+    return caption.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Caption().size()); }
+  QRect characterRect(int offset) const override {
+    const QString caption = Caption();
+    if (offset < 0 || offset >= caption.size()) return QRect();
+    const QFontMetrics metrics(ToQFont(label_->Font()));
+    const QRect area = rect();
+    return QRect(area.left() + metrics.horizontalAdvance(caption.left(offset)), area.top(),
+                 metrics.horizontalAdvance(caption.mid(offset, 1)), metrics.height());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QRect area = rect();
+    if (!area.contains(point)) return -1;
+    const QString caption = Caption();
+    const QFontMetrics metrics(ToQFont(label_->Font()));
+    for (int i = 0; i < caption.size(); ++i) {
+      if (point.x() < area.left() + metrics.horizontalAdvance(caption.left(i + 1))) return i;
+    }
+    return -1;
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+  }
+
+ private:
+  QWidget* Client() const {
+    return label_->Parent() != nullptr ? label_->Parent()->ClientWidget() : nullptr;
+  }
+  QString Caption() const { return QString::fromStdString(label_->Caption()); }
+
+  const TLabel* label_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The form
+
+// The client area for screen readers: its windowed controls, as Qt finds them, followed by the
+// labels that have an accessible name, in creation order. Labels are painted by the client
+// area and have no widget of their own.
+class FormClientAccessible : public QAccessibleWidget {
+ public:
+  FormClientAccessible(QWidget* client, const TForm* form)
+      : QAccessibleWidget(client, QAccessible::Client), form_(form) {}
+
+  int childCount() const override {
+    return QAccessibleWidget::childCount() + static_cast<int>(Labels().size());
+  }
+  QAccessibleInterface* child(int index) const override {
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets) return QAccessibleWidget::child(index);
+    const std::vector<const TLabel*> labels = Labels();
+    const std::size_t at = static_cast<std::size_t>(index - widgets);
+    return at < labels.size() ? labels[at]->AccessibleInterface() : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child != nullptr && child->object() != nullptr) return QAccessibleWidget::indexOfChild(child);
+    const std::vector<const TLabel*> labels = Labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i]->AccessibleInterface() == child)
+        return QAccessibleWidget::childCount() + static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  std::vector<const TLabel*> Labels() const {
+    std::vector<const TLabel*> labels;
+    for (const TControl* control : form_->Controls()) {
+      const auto* label = dynamic_cast<const TLabel*>(control);
+      if (label != nullptr && !label->AccessibleName().empty()) labels.push_back(label);
+    }
+    return labels;
+  }
+
+  const TForm* form_;
+};
+
+// The form's window is a window to screen readers (a frame with the form's caption), not the
+// scroll area that it is to Qt.
+class FormWindowAccessible : public QAccessibleWidget {
+ public:
+  explicit FormWindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// The entry
+
+class EntryAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
+ public:
+  explicit EntryAccessible(Entry* entry) : QAccessibleWidget(entry, QAccessible::EditableText) {}
+
+  Entry* entry() const { return static_cast<Entry*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return entry()->text();
+    return QAccessibleWidget::text(t);
+  }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t != QAccessible::Value) {
+      QAccessibleWidget::setText(t, text);
+      return;
+    }
+    Dispatch([&] { entry()->setText(text); });
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  // QAccessibleTextInterface
+  // No selection is -1 to -1, as the line edit says.
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = -1;
+    if (index == 0 && entry()->hasSelectedText()) {
+      *start = entry()->selectionStart();
+      *end = entry()->selectionEnd();
+    }
+  }
+  int selectionCount() const override { return entry()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) Dispatch([this] { entry()->deselect(); });
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index != 0) return;
+    Dispatch([&] { entry()->setSelection(start, end - start); });
+  }
+  int cursorPosition() const override { return entry()->cursorPosition(); }
+  void setCursorPosition(int position) override {
+    Dispatch([&] { entry()->setCursorPosition(position); });
+  }
+  QString text(int start, int end) const override {
+    const QString& all = entry()->text();
+    start = std::clamp(start, 0, static_cast<int>(all.size()));
+    end = std::clamp(end, start, static_cast<int>(all.size()));
+    return all.mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(entry()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const QRect local = entry()->characterRect(offset);
+    return local.isValid() ? QRect(entry()->mapToGlobal(local.topLeft()), local.size()) : QRect();
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = entry()->mapFromGlobal(point);
+    if (!entry()->rect().contains(local)) return -1;
+    return entry()->positionAt(local.x());
+  }
+  void scrollToSubstring(int start, int) override { setCursorPosition(start); }
+
+  // The text by characters, words, sentences and lines, from the entry's own boundaries.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Segment(offset, type, 0, start, end);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Segment(offset, type, -1, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Segment(offset, type, 1, start, end);
+  }
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return QString();
+  }
+
+  // QAccessibleEditableTextInterface
+  void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int start, int end, const QString& text) override {
+    Dispatch([&] {
+      entry()->setSelection(start, end - start);
+      entry()->insert(text);
+    });
+  }
+
+ private:
+  // The segment at `offset` (direction 0), the one before it (-1) or after it (1).
+  QString Segment(int offset, QAccessible::TextBoundaryType type, int direction, int* start, int* end) const {
+    const EntryModel& model = entry()->model();
+    const int length = model.size();
+    if (type == QAccessible::NoBoundary || type == QAccessible::LineBoundary ||
+        type == QAccessible::ParagraphBoundary) {  // one line: nothing before or after it
+      *start = direction == 0 ? 0 : -1;
+      *end = direction == 0 ? length : -1;
+      return direction == 0 ? model.text() : QString();
+    }
+    const EntryModel::Unit unit = type == QAccessible::CharBoundary   ? EntryModel::Unit::Character
+                                  : type == QAccessible::WordBoundary ? EntryModel::Unit::Word
+                                                                      : EntryModel::Unit::Sentence;
+    offset = std::clamp(offset, 0, length);
+    std::pair<int, int> segment = model.SegmentAt(offset, unit);
+    // Nothing before the first or after the last: -1 to -1, as the toolkit answers.
+    if (direction < 0) {
+      segment = segment.first > 0 ? model.SegmentAt(segment.first - 1, unit) : std::pair<int, int>{-1, -1};
+    } else if (direction > 0) {
+      segment = segment.second < length && segment.second > segment.first ? model.SegmentAt(segment.second, unit)
+                                                                          : std::pair<int, int>{-1, -1};
+    }
+    *start = segment.first;
+    *end = segment.second;
+    return segment.first < 0 ? QString() : model.text().mid(*start, *end - *start);
+  }
+};
+
+QAccessibleInterface* LayerFactory(const QString&, QObject* object) {
+  if (object == nullptr || !object->isWidgetType()) return nullptr;
+  if (auto* entry = dynamic_cast<Entry*>(object)) return new EntryAccessible(entry);
+  if (auto* radio = dynamic_cast<RadioWidget*>(object)) return new RadioAccessible(radio);
+  if (auto* client = dynamic_cast<FormClient*>(object)) return new FormClientAccessible(client, client->Form());
+  if (auto* window = dynamic_cast<FormWindow*>(object)) return new FormWindowAccessible(window);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(LayerFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+QAccessibleInterface* NewLabelAccessible(const TLabel* label) { return new LabelAccessible(label); }

@@ -1,0 +1,610 @@
+#include "EntryModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// The characters around a position that a boundary is first looked for in; the window doubles
+// while the boundary found lies at its edge.
+constexpr int kFirstWindow = 64;
+
+// The keys that move the caret by characters or words, to the right or left on the screen,
+// selecting or not.
+struct Move {
+  QKeySequence::StandardKey key;
+  bool right;
+  bool mark;
+  QTextLayout::CursorMode mode;
+};
+
+const Move* MoveOf(QKeyEvent* e) {
+  static constexpr Move kMoves[] = {
+      {QKeySequence::MoveToNextChar, true, false, QTextLayout::SkipCharacters},
+      {QKeySequence::SelectNextChar, true, true, QTextLayout::SkipCharacters},
+      {QKeySequence::MoveToPreviousChar, false, false, QTextLayout::SkipCharacters},
+      {QKeySequence::SelectPreviousChar, false, true, QTextLayout::SkipCharacters},
+      {QKeySequence::MoveToNextWord, true, false, QTextLayout::SkipWords},
+      {QKeySequence::MoveToPreviousWord, false, false, QTextLayout::SkipWords},
+      {QKeySequence::SelectNextWord, true, true, QTextLayout::SkipWords},
+      {QKeySequence::SelectPreviousWord, false, true, QTextLayout::SkipWords},
+  };
+  for (const Move& move : kMoves)
+    if (e->matches(move.key)) return &move;
+  return nullptr;
+}
+
+// Whether Left and Right with a selection only go to its edge, as the line edit does with the
+// X11 keyboard scheme of the desktops, or move from the caret, as with the Windows scheme (the
+// offscreen platform's). The scheme has no public interface; its bindings show it: only the X11
+// scheme binds a key to deleting the whole line.
+bool ArrowsStopAtSelectionEdge() {
+  static const bool stop = !QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).isEmpty();
+  return stop;
+}
+
+// Letters and digits of scripts whose words have no breaks inside a run of them (the Latin,
+// Cyrillic and Greek alphabets, decimal digits): a long run is one word without a look at the
+// rules.
+bool InAlphabeticRun(QChar c) {
+  if (c.unicode() < 0x80) return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
+  const QChar::Script script = c.script();
+  return c.isLetterOrNumber() &&
+         (script == QChar::Script_Latin || script == QChar::Script_Cyrillic || script == QChar::Script_Greek ||
+          c.category() == QChar::Number_DecimalDigit);
+}
+
+void Copy(const QString& text) {
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Caret and selection
+
+void EntryModel::SetText(const QString& text) {
+  const QString old = text_;
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  text_ = text.left(max_length_);
+  last_segment_.reset();
+  first_strong_ = 0;
+  UpdateDirection(0);
+  cursor_ = anchor_ = size();
+  history_.clear();
+  done_ = 0;
+  held_ = 0;
+  separator_pending_ = false;
+  if (listener_ != nullptr) {
+    listener_->TextChanged(0, old, text_);
+    listener_->CursorChanged(old_cursor, old_anchor);
+    listener_->CaretSet();
+  }
+}
+
+void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  cursor_ = std::clamp(cursor, 0, size());
+  anchor_ = std::clamp(anchor, 0, size());
+  if (old_cursor == cursor_ && old_anchor == anchor_) return;
+  if (separate) separator_pending_ = true;
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+}
+
+void EntryModel::MoveCursor(int position, bool mark) {
+  position = std::clamp(position, 0, size());
+  const bool had_selection = HasSelection();
+  SetCursor(position, mark ? anchor_ : position, true);
+  if (listener_ == nullptr) return;
+  if (mark || had_selection) {
+    listener_->SelectionSet();
+  } else {
+    listener_->CaretSet();
+  }
+}
+
+void EntryModel::SetSelection(int start, int length) {
+  const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
+  SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()), true);
+  if (listener_ != nullptr) listener_->SelectionSet();
+}
+
+void EntryModel::Deselect() {
+  const bool had_selection = HasSelection();
+  SetCursor(cursor_, cursor_, true);
+  if (had_selection && listener_ != nullptr) listener_->SelectionSet();
+}
+
+// The direction of the text is that of its first strong character; the place of that
+// character is kept, so that an edit after it costs nothing and one before it only a look
+// from the edit on.
+void EntryModel::UpdateDirection(int from) {
+  const int length = size();
+  if (from > first_strong_ && first_strong_ < length) return;
+  first_strong_ = length;
+  direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
+  for (int i = std::max(0, std::min(from, length)); i < length; ++i) {
+    char32_t c = text_.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < length && text_.at(i + 1).isLowSurrogate())
+      c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
+    const QChar::Direction d = QChar::direction(c);
+    if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
+      first_strong_ = i;
+      direction_ = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+      return;
+    }
+    if (c > 0xFFFF) ++i;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void EntryModel::Apply(int from, int removed_length, const QString& with) {
+  const QString removed = listener_ != nullptr ? text_.mid(from, removed_length) : QString();
+  text_.replace(from, removed_length, with);
+  last_segment_.reset();
+  UpdateDirection(from);
+  if (listener_ != nullptr) listener_->TextChanged(from, removed, with);
+}
+
+void EntryModel::TruncateRedo() {
+  for (std::size_t i = done_; i < history_.size(); ++i) held_ -= history_[i].text.size();
+  history_.resize(done_);
+}
+
+void EntryModel::Record(Kind kind, int position, int length, const QString& removed) {
+  TruncateRedo();
+  if (separator_pending_ && !history_.empty() && history_.back().kind != Kind::Separator)
+    history_.push_back(Command{Kind::Separator, cursor_, cursor_, 0, QString(), cursor_, anchor_});
+  separator_pending_ = false;
+  Command* last = history_.empty() ? nullptr : &history_.back();
+  if (last != nullptr && last->kind == kind) {
+    if (kind == Kind::Insert && position == last->position + last->length) {
+      last->length += length;
+      done_ = history_.size();
+      return;
+    }
+    if (kind == Kind::Backspace && position + length == last->position) {
+      last->text.prepend(removed);
+      last->position = position;
+      last->length += length;
+      held_ += length;
+      done_ = history_.size();
+      EnforceBudget();
+      return;
+    }
+    if (kind == Kind::Delete && position == last->position) {
+      last->text.append(removed);
+      last->length += length;
+      held_ += length;
+      done_ = history_.size();
+      EnforceBudget();
+      return;
+    }
+  }
+  const int first = kind == Kind::Backspace ? position + length - 1 : position;
+  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_});
+  held_ += removed.size();
+  done_ = history_.size();
+  EnforceBudget();
+}
+
+// Past the budget the oldest steps go, whole steps at a time, as few as free enough; the
+// newest step stays whatever it holds.
+void EntryModel::EnforceBudget() {
+  if (held_ <= undo_budget_) return;
+  const qsizetype excess = held_ - undo_budget_;
+  qsizetype freed = 0;
+  std::size_t cut = 0;
+  for (std::size_t k = 1; k < done_; ++k) {
+    freed += history_[k - 1].text.size();
+    const Kind before = history_[k - 1].kind, kind = history_[k].kind;
+    const bool step_starts = kind == Kind::Separator ||
+                             (before != Kind::Separator && before != kind && before != Kind::Selection);
+    if (step_starts && freed >= excess) {
+      cut = k;
+      break;
+    }
+  }
+  if (cut == 0) return;
+  if (history_[cut].kind == Kind::Separator) ++cut;  // a step's start
+  history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(cut));
+  done_ -= cut;
+  held_ -= freed;
+}
+
+void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
+  // Room for what is inserted: what would pass the limit is cut off.
+  const qsizetype room = max_length_ - (text_.size() - (to - from));
+  const QString inserted = with.size() > room ? with.left(std::max<qsizetype>(0, room)) : with;
+  if (kind != Kind::Insert) {
+    if (from == to) return;
+    Record(kind, from, to - from, text_.mid(from, to - from));
+    Apply(from, to - from, QString());
+    const int old_cursor = cursor_, old_anchor = anchor_;
+    cursor_ = anchor_ = from;
+    if (listener_ != nullptr && (old_cursor != cursor_ || old_anchor != anchor_))
+      listener_->CursorChanged(old_cursor, old_anchor);
+    return;
+  }
+  if (inserted.isEmpty()) return;
+  Record(Kind::Insert, from, static_cast<int>(inserted.size()), QString());
+  Apply(from, 0, inserted);
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  cursor_ = anchor_ = from + static_cast<int>(inserted.size());
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+}
+
+void EntryModel::RemoveSelectionCommand() {
+  if (!HasSelection()) return;
+  Edit(Kind::Selection, SelectionStart(), SelectionEnd(), QString());
+  selection_removed_ = true;
+}
+
+void EntryModel::EndEdit(bool caret_first) {
+  if (listener_ != nullptr) {
+    if (caret_first) listener_->CaretSet();
+    if (selection_removed_) listener_->SelectionSet();
+    listener_->CaretSet();
+  }
+  selection_removed_ = false;
+}
+
+void EntryModel::Typed(const QString& text) {
+  RemoveSelectionCommand();
+  Edit(Kind::Insert, cursor_, cursor_, text);
+}
+
+void EntryModel::Insert(const QString& text) {
+  Typed(text);
+  EndEdit();
+}
+
+void EntryModel::Paste(const QString& text) {
+  if (text.isEmpty() && !HasSelection()) return;
+  separator_pending_ = true;
+  Typed(text);
+  // Nothing pasted over a selection is still told as an insertion, as the line edit tells it.
+  if (text.isEmpty() && listener_ != nullptr) listener_->TextChanged(cursor_, QString(), QString());
+  separator_pending_ = true;
+  EndEdit();
+}
+
+void EntryModel::Compose() {
+  RemoveSelectionCommand();
+  EndEdit();
+}
+
+void EntryModel::Commit(int replacement_start, int replacement_length, const QString& with) {
+  RemoveSelectionCommand();
+  const qsizetype from = std::clamp<qsizetype>(qsizetype{cursor_} + replacement_start, 0, size());
+  const qsizetype to = std::clamp<qsizetype>(from + replacement_length, from, size());
+  if (from < to) {
+    SetCursor(static_cast<int>(to), static_cast<int>(from), false);
+    RemoveSelectionCommand();
+  }
+  SetCursor(static_cast<int>(from), static_cast<int>(from), false);
+  Edit(Kind::Insert, static_cast<int>(from), static_cast<int>(from), with);
+  EndEdit(true);
+}
+
+void EntryModel::RemoveSelection() {
+  RemoveSelectionCommand();
+  EndEdit();
+}
+
+void EntryModel::Backspace() {
+  if (HasSelection()) {
+    RemoveSelection();
+    return;
+  }
+  // One code point (the last mark of a character, half of nothing), as the line edit takes.
+  int from = cursor_ - 1;
+  if (from < 0) return;
+  if (text_.at(from).isLowSurrogate() && from > 0 && text_.at(from - 1).isHighSurrogate()) --from;
+  Edit(Kind::Backspace, from, cursor_, QString());
+  EndEdit();
+}
+
+void EntryModel::Delete() {
+  if (HasSelection()) {
+    RemoveSelection();
+    return;
+  }
+  Edit(Kind::Delete, cursor_, NextPosition(cursor_, QTextLayout::SkipCharacters), QString());
+  EndEdit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+void EntryModel::Revert(Command& c) {
+  if (c.kind == Kind::Insert) {
+    c.text = text_.mid(c.position, c.length);
+    held_ += c.length;
+    Apply(c.position, c.length, QString());
+  } else {
+    Apply(c.position, 0, c.text);
+    held_ -= c.text.size();
+    c.text = QString();
+  }
+}
+
+void EntryModel::Reapply(Command& c) {
+  if (c.kind == Kind::Insert) {
+    Apply(c.position, 0, c.text);
+    held_ -= c.text.size();
+    c.text = QString();
+  } else {
+    c.text = text_.mid(c.position, c.length);
+    held_ += c.length;
+    Apply(c.position, c.length, QString());
+  }
+}
+
+void EntryModel::Undo() {
+  std::size_t done = done_;
+  while (done > 0 && history_[done - 1].kind == Kind::Separator) --done;
+  if (done == 0) return;
+  done_ = done;
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  Kind kind;
+  int cursor = cursor_, anchor = anchor_;
+  do {
+    Command& c = history_[--done_];
+    Revert(c);
+    kind = c.kind;
+    cursor = c.cursor_before;
+    anchor = c.anchor_before;
+  } while (done_ > 0 && history_[done_ - 1].kind != Kind::Separator &&
+           (history_[done_ - 1].kind == kind || history_[done_ - 1].kind == Kind::Selection));
+  cursor_ = std::clamp(cursor, 0, size());
+  anchor_ = std::clamp(anchor, 0, size());
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  selection_removed_ = old_cursor != old_anchor || HasSelection();
+  EndEdit();
+}
+
+void EntryModel::Redo() {
+  if (done_ >= history_.size()) return;
+  const int old_cursor = cursor_, old_anchor = anchor_;
+  int cursor = cursor_, anchor = anchor_;
+  Kind kind = history_[done_].kind;
+  while (done_ < history_.size()) {
+    Command& c = history_[done_];
+    if (c.kind == Kind::Separator) {
+      ++done_;
+      // The caret goes where the following step began.
+      if (done_ < history_.size()) {
+        const Command& next = history_[done_];
+        if (next.kind == Kind::Selection) {
+          cursor = next.cursor_before;
+          anchor = next.anchor_before;
+        } else {
+          cursor = anchor = next.first + (next.kind == Kind::Insert ? 1 : 0);
+        }
+      }
+      break;
+    }
+    if (c.kind != kind && kind != Kind::Selection) break;
+    kind = c.kind;
+    Reapply(c);
+    cursor = anchor = c.position + (c.kind == Kind::Insert ? c.length : 0);
+    ++done_;
+  }
+  cursor_ = std::clamp(cursor, 0, size());
+  anchor_ = std::clamp(anchor, 0, size());
+  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  selection_removed_ = old_cursor != old_anchor || HasSelection();
+  EndEdit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boundaries
+
+// The layout's boundary next to `position` over a window of the text around it; the window
+// grows while the boundary found is the window's own edge and the text goes on beyond it.
+int EntryModel::Boundary(int position, QTextLayout::CursorMode mode, bool forward) const {
+  const int length = size();
+  for (qsizetype window = kFirstWindow;; window *= 2) {
+    const int before = static_cast<int>(std::min<qsizetype>(position, forward ? 16 : window));
+    const int after = static_cast<int>(std::min<qsizetype>(length - position, forward ? window : 16));
+    const int start = SnapBack(position - before);
+    int end = position + after;
+    end = end < length ? SnapBack(end) : end;
+    if (end < position) end = position;
+    QTextLayout around(text_.mid(start, end - start));
+    const int found = (forward ? around.nextCursorPosition(position - start, mode)
+                               : around.previousCursorPosition(position - start, mode)) + start;
+    const bool at_edge = forward ? (found >= end && end < length) : (found <= start && start > 0);
+    if (!at_edge || (start == 0 && end == length)) return found;
+    // Inside a run of letters and digits nothing stops the caret: the boundary is that from the
+    // run's far end, found by a plain scan.
+    if (mode == QTextLayout::SkipWords && forward && InAlphabeticRun(text_.at(end - 1)) &&
+        InAlphabeticRun(text_.at(end))) {
+      int last = end;
+      while (last + 1 < length && InAlphabeticRun(text_.at(last + 1))) ++last;
+      if (last + 1 - position > 2 * window) return Boundary(last, mode, true);
+    }
+    if (mode == QTextLayout::SkipWords && !forward && InAlphabeticRun(text_.at(start)) &&
+        InAlphabeticRun(text_.at(start - 1))) {
+      int first = start - 1;
+      while (first > 0 && InAlphabeticRun(text_.at(first - 1))) --first;
+      if (position - first > 2 * window) return Boundary(first + 1, mode, false);
+    }
+  }
+}
+
+int EntryModel::NextPosition(int position, QTextLayout::CursorMode mode) const {
+  if (position >= size()) return size();
+  const int next = Boundary(position, mode, true);
+  return next > position ? next : std::min(size(), position + 1);
+}
+
+int EntryModel::PreviousPosition(int position, QTextLayout::CursorMode mode) const {
+  if (position <= 0) return 0;
+  const int previous = Boundary(position, mode, false);
+  return previous < position ? previous : position - 1;
+}
+
+std::pair<int, int> EntryModel::WordAt(int at) const {
+  const int start = PreviousPosition(NextPosition(at, QTextLayout::SkipWords), QTextLayout::SkipWords);
+  int end = NextPosition(start, QTextLayout::SkipWords);
+  while (end > at && text_.at(end - 1).isSpace()) --end;
+  return {start, end};
+}
+
+int EntryModel::SnapBack(int position) const {
+  while (position > 0 && position < text_.size() &&
+         (text_.at(position).isLowSurrogate() || text_.at(position).isMark() ||
+          text_.at(position).category() == QChar::Other_Format))
+    --position;
+  return position;
+}
+
+bool EndsSentence(QChar c) {
+  return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?') || c == QChar(0x2026) ||
+         c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\n') ||
+         c == QChar(0x3002) || c == QChar(0x061F) || c == QChar(0x0964);
+}
+
+std::pair<int, int> EntryModel::SegmentAt(int offset, Unit unit) const {
+  const int length = size();
+  if (unit == Unit::Line || length == 0) return {0, length};
+  offset = std::clamp(offset, 0, length);
+  if (unit == Unit::Character) {
+    if (offset == length) return {length, length};
+    const int start = SnapBack(offset);
+    return {start, NextPosition(start, QTextLayout::SkipCharacters)};
+  }
+  if (offset == length) offset = length - 1;
+  if (last_segment_ && last_segment_->unit == unit && last_segment_->start <= offset && offset < last_segment_->end)
+    return {last_segment_->start, last_segment_->end};
+  const std::pair<int, int> found = FindSegment(offset, unit);
+  last_segment_ = Segment{unit, found.first, found.second};
+  return found;
+}
+
+std::pair<int, int> EntryModel::FindSegment(int offset, Unit unit) const {
+  const int length = size();
+  const QTextBoundaryFinder::BoundaryType type =
+      unit == Unit::Word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence;
+  // A window around the offset; for sentences from the terminator before to the one after.
+  int from = offset, to = offset + 1;
+  if (unit == Unit::Word) {
+    if (InAlphabeticRun(text_.at(offset))) {
+      while (from > 0 && InAlphabeticRun(text_.at(from - 1))) --from;
+      while (to < length && InAlphabeticRun(text_.at(to))) ++to;
+      // A long run is one word; a short one goes to the rules with what is around it.
+      if (to - from > 4 * kFirstWindow) return {from, to};
+    }
+  } else {
+    while (from > 0 && !EndsSentence(text_.at(from - 1))) --from;
+    while (to < length && !EndsSentence(text_.at(to - 1))) ++to;
+    // So long a stretch without a terminator is one sentence.
+    if (to - from > 64 * kFirstWindow) return {from, to};
+  }
+  for (int window = kFirstWindow;; window *= 2) {
+    const int start = SnapBack(std::max(0, from - window));
+    int end = std::min(length, to + window);
+    end = end < length ? SnapBack(end) : end;
+    QTextBoundaryFinder finder(type, QStringView(text_).mid(start, end - start));
+    // Between words, blanks and punctuation make one segment: only the starts and ends of words
+    // count, as the toolkit counts them.
+    const auto counts = [&] {
+      return type != QTextBoundaryFinder::Word || finder.position() <= 0 || finder.position() >= end - start ||
+             (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+    };
+    finder.setPosition(offset - start);
+    int at = offset - start;
+    if (!finder.isAtBoundary() || !counts()) {
+      do at = static_cast<int>(finder.toPreviousBoundary());
+      while (at > 0 && !counts());
+    }
+    finder.setPosition(offset - start);
+    int next;
+    do next = static_cast<int>(finder.toNextBoundary());
+    while (next > 0 && next < end - start && !counts());
+    const bool cut = (at <= 0 && start > 0) || (next < 0 || (next >= end - start && end < length));
+    if (!cut || (start == 0 && end == length)) return {start + std::max(at, 0), next < 0 ? end : start + next};
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool EntryModel::Key(QKeyEvent* e) {
+  const bool ltr = direction_ == Qt::LeftToRight;
+  if (e == QKeySequence::Undo) {
+    Undo();
+  } else if (e == QKeySequence::Redo) {
+    Redo();
+  } else if (e == QKeySequence::SelectAll) {
+    SelectAll();
+  } else if (e == QKeySequence::Copy) {
+    Copy(SelectedText());
+  } else if (e == QKeySequence::Paste) {
+    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                           e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                           e->key() == Qt::Key_Insert;
+    Paste(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+  } else if (e == QKeySequence::Cut) {
+    Copy(SelectedText());
+    RemoveSelection();
+  } else if (text_.isEmpty() && (e == QKeySequence::DeleteEndOfLine || e == QKeySequence::DeleteCompleteLine)) {
+    // nothing to delete, nothing told
+  } else if (e == QKeySequence::DeleteEndOfLine) {
+    SetSelection(cursor_, size() - cursor_);
+    Copy(SelectedText());
+    RemoveSelection();
+  } else if (e == QKeySequence::DeleteCompleteLine) {
+    if (anchor_ != 0 || cursor_ != size()) SelectAll();  // told only when it changes
+    Copy(SelectedText());
+    RemoveSelection();
+  } else if (e == QKeySequence::MoveToStartOfLine || e == QKeySequence::MoveToStartOfBlock ||
+             e == QKeySequence::MoveToStartOfDocument) {
+    MoveCursor(0, false);
+  } else if (e == QKeySequence::MoveToEndOfLine || e == QKeySequence::MoveToEndOfBlock ||
+             e == QKeySequence::MoveToEndOfDocument) {
+    MoveCursor(size(), false);
+  } else if (e == QKeySequence::SelectStartOfLine || e == QKeySequence::SelectStartOfBlock ||
+             e == QKeySequence::SelectStartOfDocument) {
+    MoveCursor(0, true);
+  } else if (e == QKeySequence::SelectEndOfLine || e == QKeySequence::SelectEndOfBlock ||
+             e == QKeySequence::SelectEndOfDocument) {
+    MoveCursor(size(), true);
+  } else if (const Move* move = MoveOf(e)) {
+    // With a selection, the arrows only go to its edge under the X11 scheme.
+    const bool forward = move->right == ltr;
+    if (!move->mark && move->mode == QTextLayout::SkipCharacters && HasSelection() &&
+        ArrowsStopAtSelectionEdge()) {
+      MoveCursor(forward ? SelectionEnd() : SelectionStart(), false);
+    } else {
+      MoveCursor(forward ? NextPosition(cursor_, move->mode) : PreviousPosition(cursor_, move->mode),
+                 move->mark);
+    }
+  } else if (e == QKeySequence::Delete) {
+    Delete();
+  } else if (e == QKeySequence::DeleteEndOfWord) {
+    if (!HasSelection()) SetSelection(cursor_, NextPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    RemoveSelection();
+  } else if (e == QKeySequence::DeleteStartOfWord) {
+    if (!HasSelection()) SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    RemoveSelection();
+  } else if (e->key() == Qt::Key_Backspace &&
+             (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+    Backspace();
+  } else {
+    const QString typed = e->text();
+    if (typed.isEmpty() || !(typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t')) ||
+        (e->modifiers() & Qt::ControlModifier) || e->key() == Qt::Key_Tab)
+      return false;
+    Insert(typed);
+  }
+  return true;
+}

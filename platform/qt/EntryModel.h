@@ -1,0 +1,178 @@
+// What the entry field edits, apart from how it is drawn: the text, the caret and the selection,
+// the undo history, the character and word boundaries, and what each key of the platform's
+// bindings does to them. Nothing here paints or lays out for the screen, so every rule can be
+// tried without pixels; the widget (Entry) shows the model and turns its events into calls.
+//
+// The rules are those of the toolkit's line edit as it behaves with the same keys:
+//
+// - Undo history. Edits are kept as commands (typed or inserted text, a Backspace, a Delete, a
+//   removed selection). Moving the caret or changing the selection, when it changes anything,
+//   closes the step at the next edit; a caret key that moves nothing closes nothing. Typing,
+//   input-method commits and drops join the typing around them; Backspace, Delete and typing
+//   each close the step when another of them follows; a removed selection joins what follows it
+//   (typing over a selection is one step, and undoing it selects the text again). A paste is a
+//   step of its own. Undo and redo leave a close pending from a move as it was. Undo goes back
+//   over one step and restores the caret and selection from before it; redo goes forward over one, and where a step follows that began with a move of
+//   the caret, leaves the caret where that step began, as the line edit does.
+// - Memory of the history: each character is held at most once (a command that is done holds
+//   only the text it removed, one that is undone only the text it would insert again), and once
+//   the history holds more than kUndoBudget characters its oldest steps are dropped.
+// - Length: at most kMaxLength characters; an insertion that would pass it is cut to what fits,
+//   as the line edit cuts text at its maximum length, so that no size ever overflows an int.
+// - Word and character boundaries come from the toolkit's text layout over a window of the text
+//   around the position, widened as long as the boundary lies at the window's edge: a word of
+//   any length is found whole, and an ordinary step costs a few dozen characters.
+//
+// Intended departures from the toolkit's line edit:
+// - Ctrl+Home and Ctrl+End (and with Shift) move (select) to the start or end: the line edit of
+//   Qt 6.4 ignores them, while the desktop's other entries and most editors move.
+// - Ctrl+BackSpace and Ctrl+Delete over a selection delete just the selection, as later releases
+//   of the toolkit do (6.4 deletes a word beyond it as well).
+#pragma once
+
+#include <QString>
+#include <QTextLayout>
+#include <Qt>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QKeyEvent;
+
+class EntryModel {
+ public:
+  static constexpr qsizetype kMaxLength = qsizetype{1} << 30;
+  // The characters the undo history may hold (2 bytes each: 32 MiB) before its oldest steps go.
+  static constexpr qsizetype kUndoBudget = qsizetype{1} << 24;
+
+  // Told of every change, after it is made.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    // The text from `position` on had `removed` replaced by `inserted`.
+    virtual void TextChanged(int position, const QString& removed, const QString& inserted) = 0;
+    // The caret or the selection changed (their values before are given).
+    virtual void CursorChanged(int old_cursor, int old_anchor) = 0;
+    // What screen readers are told, at the moments the line edit tells them: a selection was
+    // set (also the same one again, or none) by a move or a change of the selection, or an
+    // edit took the selection away ...
+    virtual void SelectionSet() = 0;
+    // ... and a move of the caret or an edit ended, wherever the caret is now.
+    virtual void CaretSet() = 0;
+  };
+
+  // The limits may be set lower, for tests.
+  explicit EntryModel(qsizetype max_length = kMaxLength, qsizetype undo_budget = kUndoBudget)
+      : max_length_(max_length), undo_budget_(undo_budget) {}
+
+  void SetListener(Listener* listener) { listener_ = listener; }
+
+  const QString& text() const { return text_; }
+  int size() const { return static_cast<int>(text_.size()); }
+  int cursor() const { return cursor_; }
+  int anchor() const { return anchor_; }
+  bool HasSelection() const { return anchor_ != cursor_; }
+  int SelectionStart() const { return std::min(anchor_, cursor_); }
+  int SelectionEnd() const { return std::max(anchor_, cursor_); }
+  QString SelectedText() const { return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart()); }
+  // The direction of the text: that of its first character of a strong direction.
+  Qt::LayoutDirection direction() const { return direction_; }
+
+  // Replaces the whole text (cut to kMaxLength); the caret goes to its end; no history.
+  void SetText(const QString& text);
+  void MoveCursor(int position, bool mark);
+  // `length` characters from `start` (negative: backwards); the caret goes to the far end.
+  void SetSelection(int start, int length);
+  void SelectAll() { SetSelection(0, size()); }
+  void Deselect();
+
+  // Inserts over the selection, joining the typing around it (typing, input methods, drops,
+  // programs and screen readers).
+  void Insert(const QString& text);
+  // A paste: a step of its own.
+  void Paste(const QString& text);
+  void Backspace();
+  void Delete();
+  void RemoveSelection();
+  // An input method: a composition starting takes the selection away; a commit replaces the
+  // selection, or the given characters around the caret, and joins the typing.
+  void Compose();
+  void Commit(int replacement_start, int replacement_length, const QString& with);
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return done_ > 1 || (done_ == 1 && history_[0].kind != Kind::Separator); }
+  bool CanRedo() const { return done_ < history_.size(); }
+  // The characters the history holds now.
+  qsizetype HistoryCharacters() const { return held_; }
+
+  // The key's action, when it is one of the platform's editing keys; false when it is not.
+  // Left and Right move visually, by the direction of the text.
+  bool Key(QKeyEvent* event);
+
+  // The next and previous caret positions by characters or by words.
+  int NextPosition(int position, QTextLayout::CursorMode mode) const;
+  int PreviousPosition(int position, QTextLayout::CursorMode mode) const;
+  // The word under `position` without the blanks after it, for a double click: [start, end).
+  std::pair<int, int> WordAt(int position) const;
+  // The start of the character (not a low surrogate, mark or format) at `position`.
+  int SnapBack(int position) const;
+
+  // The character, word (or blank run, or punctuation), sentence or line (the whole text) that
+  // `offset` lies in, as [start, end), for screen readers; at the end of the text, the last
+  // one (empty for a character). Cheap at any length: the text is looked at around the offset
+  // only, a run of letters and digits of the alphabetic scripts by a plain scan.
+  enum class Unit { Character, Word, Sentence, Line };
+  std::pair<int, int> SegmentAt(int offset, Unit unit) const;
+
+ private:
+  enum class Kind { Separator, Insert, Backspace, Delete, Selection };
+  struct Command {
+    Kind kind;
+    int position;        // where the text starts
+    int first;           // where the command's first key acted (Backspace runs grow leftwards)
+    int length;          // characters inserted or removed
+    QString text;        // held only while needed: removed text while done, inserted while undone
+    int cursor_before, anchor_before;
+  };
+
+  void Apply(int from, int removed_length, const QString& with);  // no history
+  void Typed(const QString& text);   // Insert without the end of the edit
+  void EndEdit(bool caret_first = false);  // what every edit ends with
+  void Record(Kind kind, int position, int length, const QString& removed);
+  void Edit(Kind kind, int from, int to, const QString& with);
+  void RemoveSelectionCommand();
+  void SetCursor(int cursor, int anchor, bool separate);
+  void Revert(Command& command);
+  void Reapply(Command& command);
+  void TruncateRedo();
+  void EnforceBudget();
+  void UpdateDirection(int from);
+  int Boundary(int position, QTextLayout::CursorMode mode, bool forward) const;
+  std::pair<int, int> FindSegment(int offset, Unit unit) const;
+
+  QString text_;
+  int cursor_ = 0;
+  int anchor_ = 0;
+  Qt::LayoutDirection direction_ = Qt::LeftToRight;
+  int first_strong_ = 0;  // where the first character of a strong direction is; size: none
+
+  std::vector<Command> history_;
+  std::size_t done_ = 0;
+  qsizetype held_ = 0;
+  bool separator_pending_ = false;  // the caret moved: the next edit starts a step
+  bool selection_removed_ = false;  // by the edit being made
+
+  Listener* listener_ = nullptr;
+  // The last segment found, for the screen reader's queries around one offset; kept until the
+  // text changes.
+  struct Segment {
+    Unit unit;
+    int start, end;
+  };
+  mutable std::optional<Segment> last_segment_;
+  qsizetype max_length_;
+  qsizetype undo_budget_;
+};

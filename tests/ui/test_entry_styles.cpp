@@ -1,0 +1,165 @@
+// The entry under each style the toolkit has here (Fusion, Windows, and Adwaita with its forms
+// when Debian's adwaita-qt6 is installed), against the line edit under the same style: the same
+// size hints and, with the same texts, caret and selection, the same pixels. ctest runs it at
+// scale 1 and 2.
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleHints>
+
+#include <memory>
+
+#include "Entry.h"
+#include "Graphics.h"
+#include "UiTest.h"
+
+namespace {
+
+// The styles to compare under: those of the table that this machine has.
+QStringList Styles() {
+  QStringList styles;
+  const QStringList here = QStyleFactory::keys();
+  for (const char* name : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Adwaita-HighContrast",
+                           "Adwaita-HighContrastInverse"}) {
+    for (const QString& key : here)
+      if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) styles << key;
+  }
+  return styles;
+}
+
+struct Shown {
+  QImage image;
+  QSize hint, minimum;
+};
+
+template <class Field>
+Shown Show(QStyle* style, const QString& text, int cursor, int selected, int width) {
+  QWidget window;
+  window.setStyle(style);
+  window.setGeometry(100, 100, width + 20, 60);
+  auto* field = new Field;
+  field->setParent(&window);
+  field->setStyle(style);
+  field->setFont(ToQFont(TFont{}));
+  field->setGeometry(10, 10, width, field->sizeHint().height());
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return {};
+  field->setFocus(Qt::OtherFocusReason);
+  field->setText(text);
+  if (selected != 0) {
+    field->setSelection(cursor, selected);
+  } else {
+    field->setCursorPosition(cursor);
+  }
+  QCoreApplication::processEvents();
+  return {field->grab().toImage().convertToFormat(QImage::Format_RGB32), field->sizeHint(),
+          field->minimumSizeHint()};
+}
+
+}  // namespace
+
+class EntryStylesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+
+  void sameAsLineEdit_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("width");
+    for (const QString& style : Styles()) {
+      QTest::addRow("%s, empty", qPrintable(style)) << style << QString() << 0 << 0 << 60;
+      QTest::addRow("%s, digits", qPrintable(style)) << style << QString("12,5") << 2 << 0 << 60;
+      QTest::addRow("%s, selection", qPrintable(style)) << style << QString::fromUtf8("3 Ом") << 0 << 3 << 60;
+      QTest::addRow("%s, past the right edge", qPrintable(style))
+          << style << QString("1.79769313486232E308") << 20 << 0 << 60;
+      QTest::addRow("%s, scrolled back to the start", qPrintable(style))
+          << style << QString("1.79769313486232E308") << 0 << 0 << 60;
+      QTest::addRow("%s, wide", qPrintable(style)) << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
+    }
+  }
+  void sameAsLineEdit() {
+    QFETCH(QString, style);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(int, selected);
+    QFETCH(int, width);
+    const std::unique_ptr<QStyle> chosen(QStyleFactory::create(style));
+    QVERIFY(chosen != nullptr);
+    const Shown stock = Show<QLineEdit>(chosen.get(), text, cursor, selected, width);
+    const Shown ours = Show<Entry>(chosen.get(), text, cursor, selected, width);
+    QVERIFY(!stock.image.isNull());
+    QCOMPARE(ours.hint, stock.hint);
+    QCOMPARE(ours.minimum, stock.minimum);
+    QCOMPARE(ours.image.size(), stock.image.size());
+    if (ours.image != stock.image) {
+      const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+      stock.image.save(QDir::temp().filePath("entry-style-stock-" + name + ".png"));
+      ours.image.save(QDir::temp().filePath("entry-style-ours-" + name + ".png"));
+      int differing = 0;
+      for (int y = 0; y < ours.image.height(); ++y)
+        for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
+      QFAIL(qPrintable(QString("%1 pixels differ (entry-style-*-%2.png in the temp folder)").arg(differing).arg(name)));
+    }
+  }
+
+  // A text longer than the entry lays out whole, far from its start: the stretch around the
+  // caret lies where the line edit's whole layout puts it, the partly visible glyph at the left
+  // edge too.
+  void longTextLikeLineEdit_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("keys");  // Qt::Key values, Shift+ as negative
+    QTest::newRow("10,000, caret at the end") << 10000 << QList<int>{};
+    QTest::newRow("10,000, Left 40 times") << 10000 << QList<int>(40, Qt::Key_Left);
+    QTest::newRow("10,000, Shift+Left 30 times") << 10000 << QList<int>(30, -Qt::Key_Left);
+    QTest::newRow("10,000, a key typed") << 10000 << QList<int>{Qt::Key_5};
+    QTest::newRow("30,000, caret at the end") << 30000 << QList<int>{};
+    QTest::newRow("6,000, Home, Right past the stretch's edge")
+        << 6000 << (QList<int>{Qt::Key_Home} + QList<int>(Entry::kStretch - Entry::kStretchMargin + 20, Qt::Key_Right));
+  }
+  void longTextLikeLineEdit() {
+    QFETCH(int, length);
+    QFETCH(QList<int>, keys);
+    QString text;
+    while (text.size() < length) text += QString::fromUtf8("1234567890 abcdefgh ввод Ом, 77x ");
+    text.truncate(length);
+    const auto show = [&](auto* field) {
+      QWidget window;
+      window.setGeometry(100, 100, 120, 40);
+      field->setParent(&window);
+      field->setFont(ToQFont(TFont{}));
+      field->setGeometry(10, 10, 100, 21);
+      window.show();
+      window.activateWindow();
+      if (!QTest::qWaitForWindowActive(&window)) return QImage();
+      field->setFocus(Qt::OtherFocusReason);
+      field->setText(text);
+      field->repaint();
+      for (const int key : keys) {
+        QTest::keyClick(field, Qt::Key(std::abs(key)), key < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        field->repaint();
+      }
+      return field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto* stock = new QLineEdit;
+    stock->setMaxLength(1 << 30);
+    const QImage expected = show(stock);
+    const QImage actual = show(new Entry);
+    QVERIFY(!expected.isNull());
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+      for (int x = 0; x < actual.width(); ++x) differing += actual.pixel(x, y) != expected.pixel(x, y);
+    if (differing != 0) {
+      expected.save(QDir::temp().filePath("entry-long-stock.png"));
+      actual.save(QDir::temp().filePath("entry-long-ours.png"));
+    }
+    QCOMPARE(differing, 0);
+  }
+};
+
+VUZ_UI_TEST_MAIN(EntryStylesTest)
+#include "test_entry_styles.moc"
