@@ -30,6 +30,7 @@
 #include "SysUtils.h"
 #if defined(__x86_64__)
 #include "X87Value.h"
+static_assert(kLongDoubleIsX87, "the reference is the x87 unit");
 #endif
 
 namespace {
@@ -42,6 +43,11 @@ namespace {
   }
   std::fprintf(stderr, "\"\n");
   std::abort();
+}
+
+double Stored(Extended value) {
+  ExceptionFlags ignored;
+  return value.ToDouble(ignored);
 }
 
 #define CHECK(condition, text) \
@@ -66,11 +72,12 @@ void CheckArithmetic(std::string_view text) {
   };
   const Extended a = operand(0), b = operand(10);
   volatile long double ha = ToHardware(a), hb = ToHardware(b);
-  CHECK(Same(Add(a, b), ha + hb), text);
-  CHECK(Same(Subtract(a, b), ha - hb), text);
-  CHECK(Same(Multiply(a, b), ha * hb), text);
-  CHECK(Same(Divide(a, b), ha / hb), text);
-  const double ours = a.ToDouble();
+  ExceptionFlags flags;
+  CHECK(Same(ExtendedAdd(a, b, flags), ha + hb), text);
+  CHECK(Same(ExtendedSubtract(a, b, flags), ha - hb), text);
+  CHECK(Same(ExtendedMultiply(a, b, flags), ha * hb), text);
+  CHECK(Same(ExtendedDivide(a, b, flags), ha / hb), text);
+  const double ours = a.ToDouble(flags);
   const double theirs = static_cast<double>(ha);
   CHECK(std::memcmp(&ours, &theirs, sizeof ours) == 0, text);
   double d;
@@ -161,13 +168,13 @@ void CheckConversion(std::string_view text, char separator) {
 
   // A value, stored as a double and displayed, reads back as a double that displays the same.
   if (result.status == TextToFloatStatus::kOk) {
-    const double stored = result.value.ToDouble();
+    const double stored = Stored(result.value);
     if (std::isfinite(stored) && separator != 'E' && separator != 'e' && separator != '-' &&
         separator != ' ' && (separator < '0' || separator > '9')) {
       const std::string shown = FloatToText(stored, separator);
       const TextToFloatResult again = TextToFloat(shown, separator);
       CHECK(again.status == TextToFloatStatus::kOk, shown);
-      CHECK(FloatToText(again.value.ToDouble(), separator) == shown, shown);
+      CHECK(FloatToText(Stored(again.value), separator) == shown, shown);
     }
   }
 }
@@ -189,7 +196,9 @@ void CheckDisplay(double value, char separator) {
     CHECK(back.status == TextToFloatStatus::kOk, shown);
     if (value != 0 && std::fabs(value) >= 1e-307) {
       const Extended wide_value = Extended::FromDouble(value);
-      const double error = std::fabs(Divide(Subtract(back.value, wide_value), wide_value).ToDouble());
+      ExceptionFlags flags;
+      const Extended difference = ExtendedSubtract(back.value, wide_value, flags);
+      const double error = std::fabs(ExtendedDivide(difference, wide_value, flags).ToDouble(flags));
       CHECK(error <= 5.01e-15, shown);
     }
   }
