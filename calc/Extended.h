@@ -61,8 +61,8 @@ struct ExceptionFlags {
 class Extended {
  public:
   // The 16 bits of sign and exponent, and the 64 bits of the significand.
-  static constexpr std::uint16_t kSignBit = 0x8000;
   static constexpr int kExponentBits = 15;
+  static constexpr std::uint16_t kSignBit = 1u << kExponentBits;  // 0x8000
   static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // infinities and NaNs: 0x7FFF
   static constexpr int kMaxFiniteExponent = kMaxExponent - 1;
   static constexpr int kExponentBias = (1 << (kExponentBits - 1)) - 1;  // 16383: 1 is 0x3FFF
@@ -112,7 +112,8 @@ class Extended {
   // The same 80 bits (so +0 and -0 differ, and a NaN equals itself).
   friend constexpr bool operator==(const Extended&, const Extended&) = default;
 
-  // Exact; raises nothing (a signalling NaN comes back quiet, as the x87 unit loads it).
+  // Exact, so it takes no flags; a signalling NaN comes back quiet, as the x87 unit loads it
+  // (which raises invalid for it: the calculation never meets one).
   static Extended FromDouble(double value);
 
   // The double nearest the value (ties to even, subnormal doubles included); a finite value

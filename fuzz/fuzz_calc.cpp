@@ -4,8 +4,8 @@
 //
 // On amd64 the software extended format is also compared with the x87 unit: the first 20 bytes
 // of the text as two extended operands (made canonical: the integer bit as the exponent says),
-// through add, subtract, multiply, divide and the store to double, and its first 8 bytes as a
-// double widened. Any disagreement is a crash.
+// through add, subtract, multiply, divide and the store to double (the values and the
+// exceptions raised), and its first 8 bytes as a double widened. Any disagreement is a crash.
 //
 // Input: one control byte (bit 0: separator "," instead of "."; bit 1: series; bit 2:
 // parallel; bit 7: the next byte is the separator, any byte), then the text. The text is
@@ -72,14 +72,33 @@ void CheckArithmetic(std::string_view text) {
   };
   const Extended a = operand(0), b = operand(10);
   volatile long double ha = ToHardware(a), hb = ToHardware(b);
+  // Each operation gives the unit's value and raises the unit's exceptions.
+  for (const char op : {'+', '-', '*', '/'}) {
+    ClearHardwareFlags();
+    volatile long double reference;
+    switch (op) {
+      case '+': reference = ha + hb; break;
+      case '-': reference = ha - hb; break;
+      case '*': reference = ha * hb; break;
+      default: reference = ha / hb; break;
+    }
+    const unsigned hardware_flags = HardwareFlags();
+    ExceptionFlags flags;
+    const Extended ours = op == '+'   ? ExtendedAdd(a, b, flags)
+                          : op == '-' ? ExtendedSubtract(a, b, flags)
+                          : op == '*' ? ExtendedMultiply(a, b, flags)
+                                      : ExtendedDivide(a, b, flags);
+    CHECK(Same(ours, reference), text);
+    CHECK(flags.raised == hardware_flags, text);
+  }
+  ClearHardwareFlags();
+  volatile double theirs = static_cast<double>(ha);
+  const unsigned hardware_flags = HardwareFlags();
   ExceptionFlags flags;
-  CHECK(Same(ExtendedAdd(a, b, flags), ha + hb), text);
-  CHECK(Same(ExtendedSubtract(a, b, flags), ha - hb), text);
-  CHECK(Same(ExtendedMultiply(a, b, flags), ha * hb), text);
-  CHECK(Same(ExtendedDivide(a, b, flags), ha / hb), text);
   const double ours = a.ToDouble(flags);
-  const double theirs = static_cast<double>(ha);
-  CHECK(std::memcmp(&ours, &theirs, sizeof ours) == 0, text);
+  const double reference = theirs;
+  CHECK(std::memcmp(&ours, &reference, sizeof ours) == 0, text);
+  CHECK(flags.raised == hardware_flags, text);
   double d;
   std::memcpy(&d, text.data(), sizeof d);
   volatile double hd = d;

@@ -369,7 +369,7 @@ TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
 // the x87 extended format on x86 only: elsewhere the midpoint property below stands in.
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr bool kHostLongDoubleIsExtended = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+constexpr bool kHostLongDoubleIsExtended = kLongDoubleIsX87;
 #else
 constexpr bool kHostLongDoubleIsExtended = false;
 #endif

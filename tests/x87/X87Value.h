@@ -3,6 +3,7 @@
 // x86 with the usual ABI). Elsewhere the functions still compile but mean nothing.
 #pragma once
 
+#include <cfenv>
 #include <cfloat>
 #include <cstring>
 
@@ -22,4 +23,15 @@ inline Extended FromHardware(long double value) {
   unsigned char bytes[sizeof(long double) > 10 ? sizeof(long double) : 10] = {};
   std::memcpy(bytes, &value, sizeof value);
   return Extended::FromBytes(bytes);
+}
+
+// The exceptions the unit raised since the last ClearHardwareFlags, as ExceptionFlags.
+inline void ClearHardwareFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline unsigned HardwareFlags() {
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  return (raised & FE_INVALID ? ExceptionFlags::kInvalid : 0) |
+         (raised & FE_DIVBYZERO ? ExceptionFlags::kDivideByZero : 0) |
+         (raised & FE_OVERFLOW ? ExceptionFlags::kOverflow : 0) |
+         (raised & FE_UNDERFLOW ? ExceptionFlags::kUnderflow : 0) |
+         (raised & FE_INEXACT ? ExceptionFlags::kInexact : 0);
 }

@@ -36,7 +36,6 @@
 #include <utility>
 #include <vector>
 
-#include <fenv.h>
 #include <locale.h>
 
 #include "ExactDecimal.h"
@@ -56,17 +55,6 @@ __attribute__((noinline)) long double HardwareMultiply(long double a, long doubl
 __attribute__((noinline)) long double HardwareDivide(long double a, long double b) { return a / b; }
 __attribute__((noinline)) long double HardwareWiden(double a) { return a; }
 __attribute__((noinline)) double HardwareStore(long double a) { return static_cast<double>(a); }
-
-// The exceptions the unit raised since the last ClearHardwareFlags, as ExceptionFlags.
-void ClearHardwareFlags() { feclearexcept(FE_ALL_EXCEPT); }
-unsigned HardwareFlags() {
-  const int raised = fetestexcept(FE_ALL_EXCEPT);
-  return (raised & FE_INVALID ? ExceptionFlags::kInvalid : 0) |
-         (raised & FE_DIVBYZERO ? ExceptionFlags::kDivideByZero : 0) |
-         (raised & FE_OVERFLOW ? ExceptionFlags::kOverflow : 0) |
-         (raised & FE_UNDERFLOW ? ExceptionFlags::kUnderflow : 0) |
-         (raised & FE_INEXACT ? ExceptionFlags::kInexact : 0);
-}
 
 std::string FlagNames(unsigned flags) {
   std::string names;
