@@ -18,6 +18,7 @@
 #include <fenv.h>
 #include <locale.h>
 
+#include "DecimalGrammar.h"
 #include "Extended.h"
 #include "ExtendedPrinter.h"
 #include "X87Value.h"
@@ -196,6 +197,43 @@ const GrammarCase kGrammarCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, GrammarTest, testing::ValuesIn(kGrammarCases));
+
+// The grammar's decimal before any rounding: the significant digits, wherever the separator
+// falls among them and the zeros around them, and the power of ten of the last one.
+TEST(DecimalGrammar, GivesTheSignificantDigitsAndTheirExponent) {
+  const struct {
+    const char* text;
+    char separator;
+    bool negative;
+    const char* digits;
+    std::int64_t exponent;
+  } cases[] = {
+      {"  -1,50E3 ", ',', true, "15", 2},
+      {"0,000", ',', false, "", 0},
+      {"-,", ',', true, "", 0},
+      {"1E", '.', false, "1", 0},
+      {"1200", '.', false, "12", 2},
+      {"1200.00", '.', false, "12", 2},
+      {"0012.3400", '.', false, "1234", -2},
+      {"000.00120", '.', false, "12", -4},
+      {"10.01", '.', false, "1001", -2},
+      {".5e-2", '.', false, "5", -3},
+      {"+7e499", '.', false, "7", 499},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Decimal> decimal = ParseDecimal(c.text, c.separator);
+    ASSERT_TRUE(decimal.has_value());
+    std::string digits;
+    for (std::int64_t i = 0; i < decimal->digits.Count(); ++i)
+      digits += static_cast<char>('0' + decimal->digits.At(i));
+    EXPECT_EQ(decimal->negative, c.negative);
+    EXPECT_EQ(digits, c.digits);
+    EXPECT_EQ(decimal->exponent, c.exponent);
+  }
+  for (const char* refused : {"1E5000", "1.5", "E5", "", " ", "1 000"})
+    EXPECT_FALSE(ParseDecimal(refused, ',').has_value()) << refused;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The range of the extended format, and values near its ends.
