@@ -126,7 +126,10 @@ TEST(BigInteger, HoldsTheLargestOperandsOfTheConversion) {
 // Past the capacity, or with a negative count, the program ends instead of going on with a
 // value cut short.
 TEST(BigIntegerDeathTest, EndsTheProgramPastItsCapacity) {
-  GTEST_FLAG_SET(death_test_style, "fast");  // fork alone: works under qemu-user too
+#ifdef VUZ_UNDER_EMULATOR
+  GTEST_SKIP() << "a forked child that aborts hangs qemu-user";
+#endif
+  GTEST_FLAG_SET(death_test_style, "fast");  // fork alone, no new program
   BigInteger full(1);
   full.ShiftLeft(64 * BigInteger::kLimbs - 1);
   ASSERT_EQ(full.Size(), BigInteger::kLimbs);
