@@ -56,13 +56,15 @@ __attribute__((noinline)) long double HardwareDivide(long double a, long double 
 __attribute__((noinline)) long double HardwareWiden(double a) { return a; }
 __attribute__((noinline)) double HardwareStore(long double a) { return static_cast<double>(a); }
 
+const std::pair<unsigned, const char*> kFlags[5] = {{ExceptionFlags::kInvalid, "invalid"},
+                                                    {ExceptionFlags::kDivideByZero, "divide-by-zero"},
+                                                    {ExceptionFlags::kOverflow, "overflow"},
+                                                    {ExceptionFlags::kUnderflow, "underflow"},
+                                                    {ExceptionFlags::kInexact, "inexact"}};
+
 std::string FlagNames(unsigned flags) {
   std::string names;
-  for (const auto& [flag, name] : {std::pair{ExceptionFlags::kInvalid, "invalid"},
-                                   {ExceptionFlags::kDivideByZero, "divide-by-zero"},
-                                   {ExceptionFlags::kOverflow, "overflow"},
-                                   {ExceptionFlags::kUnderflow, "underflow"},
-                                   {ExceptionFlags::kInexact, "inexact"}})
+  for (const auto& [flag, name] : kFlags)
     if (flags & flag) names += names.empty() ? name : std::string("|") + name;
   return names.empty() ? "none" : names;
 }
@@ -351,6 +353,8 @@ ResultClass ClassOf(double x) {
 
 struct Tally {
   std::uint64_t cases = 0, disagreements = 0, flag_disagreements = 0, ties = 0;
+  bool flags_compared = false;
+  std::uint64_t raised[5] = {};  // cases in which the unit raised each exception, in kFlags order
   std::uint64_t classes[kClasses] = {};
   std::vector<std::string> examples;
 };
@@ -408,6 +412,9 @@ void Note(Tally& tally, std::string example) {
 }
 
 void NoteFlags(Tally& tally, unsigned ours, unsigned theirs, const std::string& what) {
+  tally.flags_compared = true;
+  for (int i = 0; i < 5; ++i)
+    if (theirs & kFlags[i].first) ++tally.raised[i];
   if (ours == theirs) return;
   ++tally.flag_disagreements;
   if (tally.examples.size() < 8)
@@ -610,6 +617,8 @@ int main(int argc, char** argv) {
       total.cases += tally.cases;
       total.disagreements += tally.disagreements;
       total.flag_disagreements += tally.flag_disagreements;
+      total.flags_compared = total.flags_compared || tally.flags_compared;
+      for (int i = 0; i < 5; ++i) total.raised[i] += tally.raised[i];
       total.ties += tally.ties;
       for (int c = 0; c < kClasses; ++c) total.classes[c] += tally.classes[c];
       for (const std::string& example : tally.examples)
@@ -617,12 +626,17 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-5s %12" PRIu64 " cases  %" PRIu64 " disagreements  %" PRIu64
-                " in the exceptions  %.1f s  results:",
-                name.c_str(), total.cases, total.disagreements, total.flag_disagreements, seconds);
+    std::printf("%-5s %12" PRIu64 " cases  %" PRIu64 " disagreements  ", name.c_str(), total.cases,
+                total.disagreements);
+    if (total.flags_compared) std::printf("%" PRIu64 " in the exceptions  ", total.flag_disagreements);
+    std::printf("%.1f s  results:", seconds);
     for (int c = 0; c < kClasses; ++c)
       if (total.classes[c] != 0) std::printf(" %s %" PRIu64, kClassNames[c], total.classes[c]);
     if (total.ties != 0) std::printf("; exact ties %" PRIu64, total.ties);
+    if (total.flags_compared) {
+      std::printf("; raised:");
+      for (int i = 0; i < 5; ++i) std::printf(" %s %" PRIu64, kFlags[i].second, total.raised[i]);
+    }
     std::printf("\n");
     for (const std::string& example : total.examples) std::printf("  %s\n", example.c_str());
     std::fflush(stdout);
