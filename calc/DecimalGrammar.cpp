@@ -49,24 +49,25 @@ int ReadExponent(Cursor& cursor) {
 // The digits from the first nonzero one to the last nonzero one, and how many zeros follow
 // the last (0 and an empty string when every digit is 0).
 DigitString Significant(const DigitString& all, std::int64_t& trailing_zeros) {
-  const std::int64_t count = all.Count();
-  std::int64_t first = 0;
-  while (first < count && all.At(first) == 0) ++first;
-  trailing_zeros = 0;
-  if (first == count) return {};
-  std::int64_t last = count - 1;
-  while (all.At(last) == 0) --last;
-  trailing_zeros = count - 1 - last;
-  DigitString digits;
-  if (first < all.integer_count) {
-    digits.integer = all.integer + first;
-    digits.integer_count = (last < all.integer_count ? last + 1 : all.integer_count) - first;
-    digits.fraction = all.fraction;
-    digits.fraction_count = last < all.integer_count ? 0 : last + 1 - all.integer_count;
-  } else {
-    digits.fraction = all.fraction + (first - all.integer_count);
-    digits.fraction_count = last + 1 - first;
+  DigitString digits = all;
+  // Leading zeros: of the integer part, then, when it has no other digit, of the fraction.
+  while (digits.integer_count != 0 && *digits.integer == '0') {
+    ++digits.integer;
+    --digits.integer_count;
   }
+  if (digits.integer_count == 0) {
+    while (digits.fraction_count != 0 && *digits.fraction == '0') {
+      ++digits.fraction;
+      --digits.fraction_count;
+    }
+  }
+  // Trailing zeros: of the fraction, then, when it has no other digit, of the integer part.
+  const std::int64_t count = digits.Count();
+  while (digits.fraction_count != 0 && digits.fraction[digits.fraction_count - 1] == '0') --digits.fraction_count;
+  if (digits.fraction_count == 0) {
+    while (digits.integer_count != 0 && digits.integer[digits.integer_count - 1] == '0') --digits.integer_count;
+  }
+  trailing_zeros = count - digits.Count();
   return digits;
 }
 

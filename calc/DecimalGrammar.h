@@ -27,6 +27,13 @@ struct DigitString {
   unsigned At(std::int64_t i) const {
     return static_cast<unsigned>((i < integer_count ? integer[i] : fraction[i - integer_count]) - '0');
   }
+  // visit(digit) for the first `count` digits, in order.
+  template <class Visit>
+  void ForEach(std::int64_t count, Visit visit) const {
+    const std::int64_t in_integer = count < integer_count ? count : integer_count;
+    for (const char* p = integer; p != integer + in_integer; ++p) visit(static_cast<unsigned>(*p - '0'));
+    for (const char* p = fraction; p != fraction + (count - in_integer); ++p) visit(static_cast<unsigned>(*p - '0'));
+  }
 };
 
 // (-1)^negative x (digits as an integer) x 10^exponent.

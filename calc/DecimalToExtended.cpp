@@ -27,8 +27,7 @@ constexpr std::int32_t ExponentOfUnit(std::int32_t unit) { return Extended::kUni
 // The value (hi:lo) x 2^scale with hi's top bit set, rounded to extended: hi is the
 // significand, lo the bits below it.
 Extended RoundNormalized(std::uint64_t hi, std::uint64_t lo, int scale) {
-  ExceptionFlags ignored;
-  return Extended::RoundAndPack(false, ExponentOfUnit(scale + Extended::kSignificandBits), hi, lo, ignored);
+  return Extended::RoundAndPack(false, ExponentOfUnit(scale + Extended::kSignificandBits), hi, lo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -57,9 +56,8 @@ Extended Round128(std::uint64_t hi, std::uint64_t lo, int scale, bool sticky) {
     extra = lo << shift;
   }
   // The significand's lowest bit is worth 2^(length - 64 + scale).
-  ExceptionFlags ignored;
   return Extended::RoundAndPack(false, ExponentOfUnit(length - Extended::kSignificandBits + scale),
-                                significand, extra | sticky, ignored);
+                                significand, extra | sticky);
 }
 
 // `digits` x 10^exponent10 (digits nonzero, |exponent10| <= 27) rounded to the nearest extended
@@ -89,7 +87,7 @@ bool RoundShortDecimal(const DigitString& digits, std::int64_t exponent, Extende
   if (count > 19) return false;
   // Up to 19 digits fit an unsigned 64-bit integer.
   std::uint64_t integer = 0;
-  for (std::int64_t i = 0; i < count; ++i) integer = integer * 10 + digits.At(i);
+  digits.ForEach(count, [&integer](unsigned digit) { integer = integer * 10 + digit; });
   if (exponent > kExactPowers && count + (exponent - kExactPowers) <= 19) {
     integer *= powers_of_five::kTen[exponent - kExactPowers];
     exponent = kExactPowers;
@@ -192,7 +190,7 @@ bool RoundLeadingDigits(const DigitString& digits, std::int64_t exponent, Extend
   const std::int64_t count = digits.Count();
   const std::int64_t taken = count < 38 ? count : 38;
   U128 lower{0, 0};
-  for (std::int64_t i = 0; i < taken; ++i) lower = TimesTenPlus(lower, digits.At(i));
+  digits.ForEach(taken, [&lower](unsigned digit) { lower = TimesTenPlus(lower, digit); });
   U128 upper = lower;
   if (taken < count) upper = {lower.hi + (lower.lo == ~0ULL), lower.lo + 1};
   return RoundWithPowerTable(lower, upper, static_cast<int>(exponent + count - taken), value);
@@ -232,7 +230,7 @@ struct CappedDigits {
   std::int64_t Count() const { return end + (sticky_digit ? 1 : 0); }
   template <class Visit>
   void ForEach(Visit visit) const {
-    for (std::int64_t i = 0; i < end; ++i) visit(digits.At(i));
+    digits.ForEach(end, visit);
     if (sticky_digit) visit(1u);
   }
 };
@@ -308,9 +306,7 @@ Extended RoundExactly(const DigitString& digits, std::int64_t exponent) {
   const std::uint64_t s = candidate.Significand();
   const int order = CompareWithBoundary(capped, static_cast<int>(exponent), s, biased - Extended::kUnitBias - 1);
   if (order < 0) return candidate;
-  ExceptionFlags ignored;
-  return Extended::RoundAndPack(false, biased, s, order == 0 ? Extended::kIntegerBit : Extended::kIntegerBit | 1,
-                                ignored);
+  return Extended::RoundAndPack(false, biased, s, order == 0 ? Extended::kIntegerBit : Extended::kIntegerBit | 1);
 }
 
 }  // namespace

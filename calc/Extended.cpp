@@ -40,11 +40,6 @@ Extended Invalid(ExceptionFlags& flags) {
   return Extended::DefaultNaN();
 }
 
-Extended Overflow(bool negative, ExceptionFlags& flags) {
-  Raise(flags, ExceptionFlags::kOverflow | ExceptionFlags::kInexact);
-  return Extended::Infinity(negative);
-}
-
 Extended Quiet(Extended x) {
   return Extended::FromBits(x.SignExponent(), x.Significand() | Extended::kQuietBit);
 }
@@ -184,24 +179,48 @@ void Extended::ToBytes(unsigned char bytes[10]) const {
   bytes[9] = static_cast<unsigned char>(sign_exponent_ >> 8);
 }
 
-Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
-                                std::uint64_t extra, ExceptionFlags& flags) {
-  if (exponent > kMaxFiniteExponent) return Overflow(negative, flags);
+namespace {
+
+// RoundAndPack's rounding, the exceptions handed to raise(flags): gathered, or dropped when the
+// caller wants the value alone (the conversion of an entry, which decides by the value).
+template <class RaiseFlags>
+Extended RoundAndPackWith(bool negative, std::int32_t exponent, std::uint64_t significand,
+                          std::uint64_t extra, RaiseFlags raise) {
+  constexpr unsigned kOverflowFlags = ExceptionFlags::kOverflow | ExceptionFlags::kInexact;
+  if (exponent > Extended::kMaxFiniteExponent) {
+    raise(kOverflowFlags);
+    return Extended::Infinity(negative);
+  }
   // Tiny, as the x87 unit tells it: below the smallest normal after rounding to 64 bits with
   // the exponent unbounded (so not when just below it and rounding up to it).
-  const bool tiny = (exponent < 1 || (significand & kIntegerBit) == 0) &&
+  const bool tiny = (exponent < 1 || (significand & Extended::kIntegerBit) == 0) &&
                     !(exponent == 0 && significand == ~0ULL && extra >= kHalf);
   if (exponent < 1) {
     ShiftRightJamming(significand, extra, 1 - exponent);
     exponent = 1;
   }
-  if (extra != 0) Raise(flags, tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
+  if (extra != 0) raise(tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
   if (RoundsUp(significand, extra) && ++significand == 0) {
-    significand = kIntegerBit;
-    if (++exponent == kMaxExponent) return Overflow(negative, flags);
+    significand = Extended::kIntegerBit;
+    if (++exponent == Extended::kMaxExponent) {
+      raise(kOverflowFlags);
+      return Extended::Infinity(negative);
+    }
   }
-  if ((significand & kIntegerBit) == 0) exponent = 0;  // subnormal or zero (only from exponent 1)
-  return FromParts(negative, exponent, significand);
+  if ((significand & Extended::kIntegerBit) == 0) exponent = 0;  // subnormal or zero (only from exponent 1)
+  return Extended::FromParts(negative, exponent, significand);
+}
+
+}  // namespace
+
+Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
+                                std::uint64_t extra, ExceptionFlags& flags) {
+  return RoundAndPackWith(negative, exponent, significand, extra, [&flags](unsigned raised) { Raise(flags, raised); });
+}
+
+Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
+                                std::uint64_t extra) {
+  return RoundAndPackWith(negative, exponent, significand, extra, [](unsigned) {});
 }
 
 Extended Extended::FromDouble(double value) {

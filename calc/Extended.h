@@ -127,6 +127,9 @@ class Extended {
   // and whether the rest of it is zero matter.
   static Extended RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
                                std::uint64_t extra, ExceptionFlags& flags);
+  // The same rounding for a caller that needs the value alone (the conversion of an entry).
+  static Extended RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
+                               std::uint64_t extra);
 
   // The special values, each built here alone.
   static constexpr Extended Zero(bool negative) { return FromParts(negative, 0, 0); }
