@@ -1,5 +1,6 @@
 // The entry grammar: a text read as a sign, a string of decimal digits and a power of ten,
-// or refused. No rounding happens here (DecimalToExtended.h does it).
+// or refused. No rounding happens here (DecimalToExtended.h does it). Header alone, so that the
+// reading is compiled into the entry's conversion.
 //
 //   blanks? sign? digits? (separator digits?)? (("E" | "e") sign? digits?)? blanks?
 //
@@ -43,6 +44,112 @@ struct Decimal {
   std::int64_t exponent = 0;  // of the last digit
 };
 
-// The text read whole by the grammar with the decimal separator `separator`; nothing when the
-// text breaks it.
-std::optional<Decimal> ParseDecimal(std::string_view text, char separator);
+namespace decimal_grammar {
+
+// The exponent's digits are taken while its value is below this limit.
+inline constexpr int kExponentLimit = 500;
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text still to read.
+struct Cursor {
+  const char* p;
+  const char* end;
+
+  bool AtEnd() const { return p == end; }
+  bool Take(char c) {
+    if (p == end || *p != c) return false;
+    ++p;
+    return true;
+  }
+  // A sign if there is one: whether it is "-".
+  bool TakeSign() {
+    if (Take('-')) return true;
+    Take('+');
+    return false;
+  }
+  void SkipBlanks() {
+    while (p != end && *p == ' ') ++p;
+  }
+  std::int64_t SkipDigits() {
+    const char* const start = p;
+    while (p != end && IsDigit(*p)) ++p;
+    return p - start;
+  }
+};
+
+// The exponent after its letter: one digit at a time, stopping after the digit that brings the
+// value to the limit; a further digit is left over and refuses the text.
+inline int ReadExponent(Cursor& cursor) {
+  const bool negative = cursor.TakeSign();
+  int exponent = 0;
+  while (!cursor.AtEnd() && IsDigit(*cursor.p) && exponent < kExponentLimit) {
+    exponent = exponent * 10 + (*cursor.p - '0');
+    ++cursor.p;
+  }
+  return negative ? -exponent : exponent;
+}
+
+// The digits from the first nonzero one to the last nonzero one, and how many zeros follow
+// the last (0 and an empty string when every digit is 0).
+inline DigitString Significant(const DigitString& all, std::int64_t& trailing_zeros) {
+  DigitString digits = all;
+  // Leading zeros: of the integer part, then, when it has no other digit, of the fraction.
+  while (digits.integer_count != 0 && *digits.integer == '0') {
+    ++digits.integer;
+    --digits.integer_count;
+  }
+  if (digits.integer_count == 0) {
+    while (digits.fraction_count != 0 && *digits.fraction == '0') {
+      ++digits.fraction;
+      --digits.fraction_count;
+    }
+  }
+  // Trailing zeros: of the fraction, then, when it has no other digit, of the integer part.
+  const std::int64_t count = digits.Count();
+  while (digits.fraction_count != 0 && digits.fraction[digits.fraction_count - 1] == '0') --digits.fraction_count;
+  if (digits.fraction_count == 0) {
+    while (digits.integer_count != 0 && digits.integer[digits.integer_count - 1] == '0') --digits.integer_count;
+  }
+  trailing_zeros = count - digits.Count();
+  return digits;
+}
+
+}  // namespace decimal_grammar
+
+// Reads the text whole by the grammar with the decimal separator `separator` and hands what it
+// read to `then`: the decimal, or nothing when the text breaks the grammar; returns what `then`
+// returns. (A function of the caller's rather than a returned value, so that the compiler sees
+// the reading and the caller's use of the decimal as one.)
+template <class Then>
+auto ReadDecimal(std::string_view text, char separator, Then then) {
+  using decimal_grammar::Cursor;
+  Cursor cursor{text.data(), text.data() + text.size()};
+  cursor.SkipBlanks();
+  const bool negative = cursor.TakeSign();
+  DigitString all;
+  all.integer = cursor.p;
+  all.integer_count = cursor.SkipDigits();
+  const bool has_separator = cursor.Take(separator);
+  all.fraction = cursor.p;
+  if (has_separator) all.fraction_count = cursor.SkipDigits();
+  if (all.integer_count == 0 && !has_separator) return then(std::optional<Decimal>());  // no mantissa
+  int exponent = 0;
+  if (cursor.Take('E') || cursor.Take('e')) exponent = decimal_grammar::ReadExponent(cursor);
+  cursor.SkipBlanks();
+  if (!cursor.AtEnd()) return then(std::optional<Decimal>());
+
+  // The digits as one integer, times 10^(exponent - digits after the separator).
+  std::int64_t trailing_zeros;
+  Decimal decimal;
+  decimal.negative = negative;
+  decimal.digits = decimal_grammar::Significant(all, trailing_zeros);
+  decimal.exponent = exponent - all.fraction_count + trailing_zeros;
+  if (decimal.digits.Count() == 0) decimal.exponent = 0;
+  return then(std::optional<Decimal>(decimal));
+}
+
+// The same, the decimal returned.
+inline std::optional<Decimal> ParseDecimal(std::string_view text, char separator) {
+  return ReadDecimal(text, separator, [](std::optional<Decimal> decimal) { return decimal; });
+}
