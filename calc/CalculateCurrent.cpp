@@ -1,7 +1,5 @@
 #include "CalculateCurrent.h"
 
-#include <cmath>
-
 #include "Extended.h"
 #include "FloatText.h"
 
@@ -11,33 +9,30 @@ constexpr const char* kZeroDivideMessage = "Floating point division by zero";
 constexpr const char* kInvalidOpMessage = "Invalid floating point operation";
 constexpr const char* kOverflowMessage = "Floating point overflow";
 
-// Every step of the calculation either yields its value or the failure that ends it.
-// The arithmetic is done in the 80-bit extended format, in software (Extended.h), so every
-// architecture gives the same bits; faults are found by explicit tests on the operands and
-// results.
+// Every step of the calculation either yields its value or the failure that ends it. The
+// arithmetic is done in the 80-bit extended format, in software (Extended.h), so every
+// architecture gives the same bits; a step fails by the exceptions its operations raised.
 
-// Rounds an extended value to the double that stores it; a finite value too large for a
-// double is an overflow.
-std::optional<Failure> Store(Extended value, double& stored) {
-  stored = value.ToDouble();
-  if (std::isinf(stored) && !value.IsInfinity()) return Failure{FailureClass::EOverflow, kOverflowMessage};
-  return std::nullopt;
+std::optional<Failure> FailureOf(const ExceptionFlags& flags) {
+  if (flags.Any(ExceptionFlags::kInvalid)) return Failure{FailureClass::EInvalidOp, kInvalidOpMessage};
+  if (flags.Any(ExceptionFlags::kDivideByZero)) return Failure{FailureClass::EZeroDivide, kZeroDivideMessage};
+  if (flags.Any(ExceptionFlags::kOverflow)) return Failure{FailureClass::EOverflow, kOverflowMessage};
+  return std::nullopt;  // underflow and inexact are no failures
 }
 
-// numerator / divisor in extended, stored as a double.
-std::optional<Failure> Divide(Extended numerator, Extended divisor, double& stored) {
-  if (divisor.IsZero()) {
-    if (numerator.IsZero()) return Failure{FailureClass::EInvalidOp, kInvalidOpMessage};
-    return Failure{FailureClass::EZeroDivide, kZeroDivideMessage};
-  }
-  return Store(::Divide(numerator, divisor), stored);
+// Rounds an extended value to the double that stores it; the step fails by what the operations
+// that made the value (`flags`) and the store raised: a finite value too large for a double is
+// an overflow.
+std::optional<Failure> Store(Extended value, ExceptionFlags flags, double& stored) {
+  stored = value.ToDouble(flags);
+  return FailureOf(flags);
 }
 
 std::optional<Failure> Convert(std::string_view text, char separator, double& stored) {
   const TextToFloatResult result = TextToFloat(text, separator);
   if (result.status != TextToFloatStatus::kOk)
     return Failure{FailureClass::EConvertError, NotAFloatMessage(text)};
-  return Store(result.value, stored);
+  return Store(result.value, ExceptionFlags(), stored);
 }
 
 std::string Ohms(double value, char separator) {
@@ -71,12 +66,16 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
   const Extended x1 = Extended::FromDouble(r1), x2 = Extended::FromDouble(r2);
   double r = 0;
   if (series) {
-    if (auto failure = Store(Add(x1, x2), r)) return fail(std::move(*failure));
+    ExceptionFlags flags;
+    const Extended sum = ExtendedAdd(x1, x2, flags);
+    if (auto failure = Store(sum, flags, r)) return fail(std::move(*failure));
   } else {
     // The product and the sum stay extended; only their quotient is rounded to double.
-    const Extended product = Multiply(x1, x2);
-    const Extended sum = Add(x1, x2);
-    if (auto failure = Divide(product, sum, r)) return fail(std::move(*failure));
+    ExceptionFlags flags;
+    const Extended product = ExtendedMultiply(x1, x2, flags);
+    const Extended sum = ExtendedAdd(x1, x2, flags);
+    const Extended quotient = ExtendedDivide(product, sum, flags);
+    if (auto failure = Store(quotient, flags, r)) return fail(std::move(*failure));
   }
 
   // Two separate tests: with both flags both write, with neither none does.
@@ -94,10 +93,11 @@ CalculationResult CalculateCurrent(std::string_view u_text, std::string_view r1_
   }
 
   double i = 0;
-  if (auto failure = Divide(Extended::FromDouble(u), Extended::FromDouble(r), i))
-    return fail(std::move(*failure));
-  std::string current = FloatToText(i, separator);
-  current += kAmpereSuffix;
-  result.writes.push_back({Output::Current, std::move(current)});
+  ExceptionFlags flags;
+  const Extended current = ExtendedDivide(Extended::FromDouble(u), Extended::FromDouble(r), flags);
+  if (auto failure = Store(current, flags, i)) return fail(std::move(*failure));
+  std::string shown = FloatToText(i, separator);
+  shown += kAmpereSuffix;
+  result.writes.push_back({Output::Current, std::move(shown)});
   return result;
 }

@@ -8,26 +8,47 @@
 // Each operation unpacks its operands into sign, exponent and significand, settles the special
 // operands (NaN, infinity, zero), computes the exact result or a significand with the bits below
 // it folded into one extra word (its top bit the first dropped bit, the rest nonzero when any
-// further dropped bit is), and hands that to RoundAndPack, the one place that rounds.
+// further dropped bit is), and hands that to RoundAndPack, the one place that rounds and the one
+// that raises overflow, underflow and inexact. Invalid and division by zero are raised where the
+// special operands are settled.
 
 namespace {
 
 constexpr std::uint64_t kHalf = Extended::kIntegerBit;
 
-constexpr Extended Pack(bool negative, int exponent, std::uint64_t significand) {
-  return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), significand);
-}
+// The double format, as far as the widening and the store need it.
+namespace binary64 {
+constexpr int kFractionBits = 52;
+constexpr int kSignificandBits = kFractionBits + 1;
+constexpr int kMaxExponent = 0x7FF;  // infinities and NaNs
+constexpr int kExponentBias = 1023;
+constexpr std::uint64_t kSignBit = 1ULL << 63;
+constexpr std::uint64_t kFractionMask = (1ULL << kFractionBits) - 1;
+constexpr std::uint64_t kInfinityBits = static_cast<std::uint64_t>(kMaxExponent) << kFractionBits;
+constexpr std::uint64_t kQuietBit = 1ULL << (kFractionBits - 1);
+}  // namespace binary64
 
-bool IsSignalling(Extended x) { return x.IsNaN() && (x.Significand() & Extended::kQuietBit) == 0; }
+// A double's biased exponent plus this is the extended one (15360).
+constexpr int kWideningBias = Extended::kExponentBias - binary64::kExponentBias;
+// The bits of an extended significand below those of a double's (11).
+constexpr int kDroppedBits = Extended::kSignificandBits - binary64::kSignificandBits;
+
+void Raise(ExceptionFlags& flags, unsigned raised) { flags.raised |= raised; }
+
+Extended Invalid(ExceptionFlags& flags) {
+  Raise(flags, ExceptionFlags::kInvalid);
+  return Extended::DefaultNaN();
+}
 
 Extended Quiet(Extended x) {
   return Extended::FromBits(x.SignExponent(), x.Significand() | Extended::kQuietBit);
 }
 
-// The NaN that an operation with a NaN operand gives.
-Extended PropagateNaN(Extended a, Extended b) {
+// The NaN that an operation with a NaN operand gives; a signalling one is an invalid operation.
+Extended PropagateNaN(Extended a, Extended b, ExceptionFlags& flags) {
   const bool a_nan = a.IsNaN(), b_nan = b.IsNaN();
-  const bool a_signalling = IsSignalling(a), b_signalling = IsSignalling(b);
+  const bool a_signalling = a.IsSignallingNaN(), b_signalling = b.IsSignallingNaN();
+  if (a_signalling || b_signalling) Raise(flags, ExceptionFlags::kInvalid);
   const Extended qa = Quiet(a), qb = Quiet(b);
   if (a_nan && b_nan && a_signalling == b_signalling) {
     if (qa.Significand() != qb.Significand()) return qa.Significand() > qb.Significand() ? qa : qb;
@@ -73,13 +94,13 @@ struct Parts {
 Parts Unpack(Extended x) { return {x.SignBit(), x.BiasedExponent(), x.Significand()}; }
 
 // |a| + |b| with the sign `negative`; neither is a NaN.
-Extended AddMagnitudes(Parts a, Parts b, bool negative) {
+Extended AddMagnitudes(Parts a, Parts b, bool negative, ExceptionFlags& flags) {
   if (a.exponent < b.exponent) std::swap(a, b);
-  if (a.exponent == Extended::kMaxExponent) return Pack(negative, Extended::kMaxExponent, kHalf);
+  if (a.exponent == Extended::kMaxExponent) return Extended::Infinity(negative);
   if (a.exponent == 0) {
     // Both subnormal or zero: the sum is exact, normal when it reaches the integer bit.
     const std::uint64_t sum = a.significand + b.significand;
-    return Pack(negative, (sum & kHalf) != 0 ? 1 : 0, sum);
+    return Extended::FromParts(negative, (sum & kHalf) != 0 ? 1 : 0, sum);
   }
   std::uint64_t significand = b.significand, extra = 0;
   ShiftRightJamming(significand, extra, a.exponent - (b.exponent == 0 ? 1 : b.exponent));
@@ -91,23 +112,23 @@ Extended AddMagnitudes(Parts a, Parts b, bool negative) {
     sum |= kHalf;
     ++exponent;
   }
-  return Extended::RoundAndPack(negative, exponent, sum, extra);
+  return Extended::RoundAndPack(negative, exponent, sum, extra, flags);
 }
 
 // |a| - |b| with the sign `negative` of a; neither is a NaN.
-Extended SubtractMagnitudes(Parts a, Parts b, bool negative) {
+Extended SubtractMagnitudes(Parts a, Parts b, bool negative, ExceptionFlags& flags) {
   if (a.exponent == Extended::kMaxExponent) {
-    if (b.exponent == Extended::kMaxExponent) return Extended::DefaultNaN();
-    return Pack(negative, Extended::kMaxExponent, kHalf);
+    if (b.exponent == Extended::kMaxExponent) return Invalid(flags);
+    return Extended::Infinity(negative);
   }
-  if (b.exponent == Extended::kMaxExponent) return Pack(!negative, Extended::kMaxExponent, kHalf);
+  if (b.exponent == Extended::kMaxExponent) return Extended::Infinity(!negative);
   if (a.exponent == 0) a.exponent = 1;
   if (b.exponent == 0) b.exponent = 1;
   if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
     std::swap(a, b);
     negative = !negative;
   } else if (a.exponent == b.exponent && a.significand == b.significand) {
-    return Extended();  // an exact zero is +0 when rounding to nearest
+    return Extended::Zero(false);  // an exact zero is +0 when rounding to nearest
   }
   // a > b: subtract b, shifted and jammed; at most one bit of normalization follows when the
   // shift is 2 or more, so the jammed bit stays below the rounding position.
@@ -127,16 +148,21 @@ Extended SubtractMagnitudes(Parts a, Parts b, bool negative) {
     extra <<= shift;
     exponent -= shift;
   }
-  return Extended::RoundAndPack(negative, exponent, significand, extra);
+  return Extended::RoundAndPack(negative, exponent, significand, extra, flags);
 }
 
-Extended AddSigned(Extended x, Extended y, bool negate_y) {
-  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y);
+Extended AddSigned(Extended x, Extended y, bool negate_y, ExceptionFlags& flags) {
+  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y, flags);
   const Parts a = Unpack(x);
   Parts b = Unpack(y);
   if (negate_y) b.negative = !b.negative;
-  if (a.negative == b.negative) return AddMagnitudes(a, b, a.negative);
-  return SubtractMagnitudes(a, b, a.negative);
+  if (a.negative == b.negative) return AddMagnitudes(a, b, a.negative, flags);
+  return SubtractMagnitudes(a, b, a.negative, flags);
+}
+
+// Whether (significand:extra) rounds up to nearest, ties to even.
+constexpr bool RoundsUp(std::uint64_t significand, std::uint64_t extra) {
+  return extra > kHalf || (extra == kHalf && (significand & 1) != 0);
 }
 
 }  // namespace
@@ -153,119 +179,159 @@ void Extended::ToBytes(unsigned char bytes[10]) const {
   bytes[9] = static_cast<unsigned char>(sign_exponent_ >> 8);
 }
 
-Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
-                                std::uint64_t extra) {
-  if (exponent >= kMaxExponent) return Infinity(negative);
+namespace {
+
+// RoundAndPack's rounding, the exceptions handed to raise(flags): gathered, or dropped when the
+// caller wants the value alone (the conversion of an entry, which decides by the value).
+template <class RaiseFlags>
+Extended RoundAndPackWith(bool negative, std::int32_t exponent, std::uint64_t significand,
+                          std::uint64_t extra, RaiseFlags raise) {
+  constexpr unsigned kOverflowFlags = ExceptionFlags::kOverflow | ExceptionFlags::kInexact;
+  if (exponent > Extended::kMaxFiniteExponent) {
+    raise(kOverflowFlags);
+    return Extended::Infinity(negative);
+  }
+  // Tiny, as the x87 unit tells it: below the smallest normal after rounding to 64 bits with
+  // the exponent unbounded (so not when just below it and rounding up to it).
+  const bool tiny = (exponent < 1 || (significand & Extended::kIntegerBit) == 0) &&
+                    !(exponent == 0 && significand == ~0ULL && extra >= kHalf);
   if (exponent < 1) {
     ShiftRightJamming(significand, extra, 1 - exponent);
     exponent = 1;
   }
-  if (extra > kHalf || (extra == kHalf && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = kIntegerBit;
-      if (++exponent == kMaxExponent) return Infinity(negative);
+  if (extra != 0) raise(tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
+  if (RoundsUp(significand, extra) && ++significand == 0) {
+    significand = Extended::kIntegerBit;
+    if (++exponent == Extended::kMaxExponent) {
+      raise(kOverflowFlags);
+      return Extended::Infinity(negative);
     }
   }
-  if ((significand & kIntegerBit) == 0) exponent = 0;  // subnormal or zero (only from exponent 1)
-  return Pack(negative, exponent, significand);
+  if ((significand & Extended::kIntegerBit) == 0) exponent = 0;  // subnormal or zero (only from exponent 1)
+  return Extended::FromParts(negative, exponent, significand);
+}
+
+}  // namespace
+
+Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
+                                std::uint64_t extra, ExceptionFlags& flags) {
+  return RoundAndPackWith(negative, exponent, significand, extra, [&flags](unsigned raised) { Raise(flags, raised); });
+}
+
+Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
+                                std::uint64_t extra) {
+  return RoundAndPackWith(negative, exponent, significand, extra, [](unsigned) {});
 }
 
 Extended Extended::FromDouble(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFULL;
-  if (exponent == 0x7FF) {
+  const bool negative = (bits & binary64::kSignBit) != 0;
+  const int exponent = static_cast<int>(bits >> binary64::kFractionBits) & binary64::kMaxExponent;
+  const std::uint64_t fraction = bits & binary64::kFractionMask;
+  if (exponent == binary64::kMaxExponent) {
     if (fraction == 0) return Infinity(negative);
-    return Pack(negative, kMaxExponent, kIntegerBit | kQuietBit | (fraction << 11));
+    return FromParts(negative, kMaxExponent, kIntegerBit | kQuietBit | (fraction << kDroppedBits));
   }
   if (exponent == 0) {
-    if (fraction == 0) return Pack(negative, 0, 0);
+    if (fraction == 0) return Zero(negative);
+    // f x 2^(1 - 1023 - 52), the fraction's top bit brought to the integer bit.
     const int shift = std::countl_zero(fraction);
-    return Pack(negative, 15372 - shift, fraction << shift);
+    return FromParts(negative, kWideningBias + 1 + kDroppedBits - shift, fraction << shift);
   }
-  return Pack(negative, exponent + 15360, kIntegerBit | (fraction << 11));
+  return FromParts(negative, exponent + kWideningBias, kIntegerBit | (fraction << kDroppedBits));
 }
 
-double Extended::ToDouble() const {
-  const std::uint64_t sign = static_cast<std::uint64_t>(SignBit()) << 63;
+double Extended::ToDouble(ExceptionFlags& flags) const {
+  const std::uint64_t sign = SignBit() ? binary64::kSignBit : 0;
   const int exponent = BiasedExponent();
   if (exponent == kMaxExponent) {
     if (IsNaN()) {
-      return std::bit_cast<double>(sign | 0x7FF0000000000000ULL | 0x8000000000000ULL |
-                                   ((significand_ >> 11) & 0xFFFFFFFFFFFFFULL));
+      if (IsSignallingNaN()) Raise(flags, ExceptionFlags::kInvalid);
+      return std::bit_cast<double>(sign | binary64::kInfinityBits | binary64::kQuietBit |
+                                   ((significand_ >> kDroppedBits) & binary64::kFractionMask));
     }
-    return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+    return std::bit_cast<double>(sign | binary64::kInfinityBits);
   }
   // The value is S x 2^(E - 16446); as a double, m x 2^(d - 1075) with d = E - 15360.
-  const int d = (exponent == 0 ? 1 : exponent) - 15360;
+  const int d = (exponent == 0 ? 1 : exponent) - kWideningBias;
   std::uint64_t significand = significand_;
   std::uint64_t extra = 0;
   if (d >= 1) {
     // Normal double: 53 bits of 64.
-    extra = significand << 53;
-    significand >>= 11;
+    extra = significand << binary64::kSignificandBits;
+    significand >>= kDroppedBits;
   } else {
     // Subnormal double: the value in units of 2^-1074.
-    ShiftRightJamming(significand, extra, 12 - d);
+    ShiftRightJamming(significand, extra, kDroppedBits + 1 - d);
   }
+  // Tiny as in RoundAndPack: below the smallest normal double after rounding to 53 bits.
+  const bool tiny = d < 0 || (d == 0 && significand_ < ~0ULL << (kDroppedBits - 1));
+  if (extra != 0) Raise(flags, tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
   int biased = d >= 1 ? d : 0;
-  if (extra > kHalf || (extra == kHalf && (significand & 1) != 0)) {
+  if (RoundsUp(significand, extra)) {
     ++significand;
-    if (significand == (1ULL << 53)) {
+    if (significand == (1ULL << binary64::kSignificandBits)) {
       significand >>= 1;
       ++biased;
     }
   }
-  if (biased >= 0x7FF) return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+  if (biased >= binary64::kMaxExponent) {
+    Raise(flags, ExceptionFlags::kOverflow | ExceptionFlags::kInexact);
+    return std::bit_cast<double>(sign | binary64::kInfinityBits);
+  }
   if (biased == 0) return std::bit_cast<double>(sign | significand);  // may carry into the normals
-  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                               (significand & 0xFFFFFFFFFFFFFULL));
+  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << binary64::kFractionBits) |
+                               (significand & binary64::kFractionMask));
 }
 
-Extended Add(Extended a, Extended b) { return AddSigned(a, b, false); }
+Extended ExtendedAdd(Extended a, Extended b, ExceptionFlags& flags) { return AddSigned(a, b, false, flags); }
 
-Extended Subtract(Extended a, Extended b) { return AddSigned(a, b, true); }
+Extended ExtendedSubtract(Extended a, Extended b, ExceptionFlags& flags) {
+  return AddSigned(a, b, true, flags);
+}
 
-Extended Multiply(Extended x, Extended y) {
-  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y);
+Extended ExtendedMultiply(Extended x, Extended y, ExceptionFlags& flags) {
+  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y, flags);
   Parts a = Unpack(x), b = Unpack(y);
   const bool negative = a.negative != b.negative;
   if (a.exponent == Extended::kMaxExponent || b.exponent == Extended::kMaxExponent) {
-    if (x.IsZero() || y.IsZero()) return Extended::DefaultNaN();
+    if (x.IsZero() || y.IsZero()) return Invalid(flags);
     return Extended::Infinity(negative);
   }
-  if (a.significand == 0 || b.significand == 0) return Pack(negative, 0, 0);
+  if (a.significand == 0 || b.significand == 0) return Extended::Zero(negative);
   if (a.exponent == 0) Normalize(a.significand, a.exponent);
   if (b.exponent == 0) Normalize(b.significand, b.exponent);
-  std::int32_t exponent = a.exponent + b.exponent - 0x3FFE;
+  // The product's top word, its top bit at 127 of 128, has the exponent Ea + Eb - bias + 1.
+  std::int32_t exponent = a.exponent + b.exponent - Extended::kExponentBias + 1;
   wide::U128 product = wide::Multiply64(a.significand, b.significand);
   if ((product.hi & kHalf) == 0) {
     product.hi = (product.hi << 1) | (product.lo >> 63);
     product.lo <<= 1;
     --exponent;
   }
-  return Extended::RoundAndPack(negative, exponent, product.hi, product.lo);
+  return Extended::RoundAndPack(negative, exponent, product.hi, product.lo, flags);
 }
 
-Extended Divide(Extended x, Extended y) {
-  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y);
+Extended ExtendedDivide(Extended x, Extended y, ExceptionFlags& flags) {
+  if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y, flags);
   Parts a = Unpack(x), b = Unpack(y);
   const bool negative = a.negative != b.negative;
   if (a.exponent == Extended::kMaxExponent) {
-    if (b.exponent == Extended::kMaxExponent) return Extended::DefaultNaN();
+    if (b.exponent == Extended::kMaxExponent) return Invalid(flags);
     return Extended::Infinity(negative);
   }
-  if (b.exponent == Extended::kMaxExponent) return Pack(negative, 0, 0);
+  if (b.exponent == Extended::kMaxExponent) return Extended::Zero(negative);
   if (b.significand == 0) {
-    if (a.significand == 0) return Extended::DefaultNaN();
+    if (a.significand == 0) return Invalid(flags);
+    Raise(flags, ExceptionFlags::kDivideByZero);
     return Extended::Infinity(negative);
   }
-  if (a.significand == 0) return Pack(negative, 0, 0);
+  if (a.significand == 0) return Extended::Zero(negative);
   if (a.exponent == 0) Normalize(a.significand, a.exponent);
   if (b.exponent == 0) Normalize(b.significand, b.exponent);
-  // A quotient of 64 bits with its top bit set: (a << 64) / b, or (a << 63) / b when a >= b.
-  std::int32_t exponent = a.exponent - b.exponent + 0x3FFE;
+  // A quotient of 64 bits with its top bit set: (a << 64) / b, with the exponent
+  // Ea - Eb + bias - 1, or (a << 63) / b when a >= b.
+  std::int32_t exponent = a.exponent - b.exponent + Extended::kExponentBias - 1;
   std::uint64_t hi = a.significand, lo = 0;
   if (a.significand >= b.significand) {
     lo = hi << 63;
@@ -280,5 +346,5 @@ Extended Divide(Extended x, Extended y) {
     const std::uint64_t other = b.significand - remainder;
     extra = remainder > other ? kHalf | 1 : remainder == other ? kHalf : 1;
   }
-  return Extended::RoundAndPack(negative, exponent, quotient, extra);
+  return Extended::RoundAndPack(negative, exponent, quotient, extra, flags);
 }

@@ -4,8 +4,8 @@
 //
 // On amd64 the software extended format is also compared with the x87 unit: the first 20 bytes
 // of the text as two extended operands (made canonical: the integer bit as the exponent says),
-// through add, subtract, multiply, divide and the store to double, and its first 8 bytes as a
-// double widened. Any disagreement is a crash.
+// through add, subtract, multiply, divide and the store to double (the values and the
+// exceptions raised), and its first 8 bytes as a double widened. Any disagreement is a crash.
 //
 // Input: one control byte (bit 0: separator "," instead of "."; bit 1: series; bit 2:
 // parallel; bit 7: the next byte is the separator, any byte), then the text. The text is
@@ -30,6 +30,7 @@
 #include "SysUtils.h"
 #if defined(__x86_64__)
 #include "X87Value.h"
+static_assert(kLongDoubleIsX87, "the reference is the x87 unit");
 #endif
 
 namespace {
@@ -42,6 +43,11 @@ namespace {
   }
   std::fprintf(stderr, "\"\n");
   std::abort();
+}
+
+double Stored(Extended value) {
+  ExceptionFlags ignored;
+  return value.ToDouble(ignored);
 }
 
 #define CHECK(condition, text) \
@@ -66,13 +72,33 @@ void CheckArithmetic(std::string_view text) {
   };
   const Extended a = operand(0), b = operand(10);
   volatile long double ha = ToHardware(a), hb = ToHardware(b);
-  CHECK(Same(Add(a, b), ha + hb), text);
-  CHECK(Same(Subtract(a, b), ha - hb), text);
-  CHECK(Same(Multiply(a, b), ha * hb), text);
-  CHECK(Same(Divide(a, b), ha / hb), text);
-  const double ours = a.ToDouble();
-  const double theirs = static_cast<double>(ha);
-  CHECK(std::memcmp(&ours, &theirs, sizeof ours) == 0, text);
+  // Each operation gives the unit's value and raises the unit's exceptions.
+  for (const char op : {'+', '-', '*', '/'}) {
+    ClearHardwareFlags();
+    volatile long double reference;
+    switch (op) {
+      case '+': reference = ha + hb; break;
+      case '-': reference = ha - hb; break;
+      case '*': reference = ha * hb; break;
+      default: reference = ha / hb; break;
+    }
+    const unsigned hardware_flags = HardwareFlags();
+    ExceptionFlags flags;
+    const Extended ours = op == '+'   ? ExtendedAdd(a, b, flags)
+                          : op == '-' ? ExtendedSubtract(a, b, flags)
+                          : op == '*' ? ExtendedMultiply(a, b, flags)
+                                      : ExtendedDivide(a, b, flags);
+    CHECK(Same(ours, reference), text);
+    CHECK(flags.raised == hardware_flags, text);
+  }
+  ClearHardwareFlags();
+  volatile double theirs = static_cast<double>(ha);
+  const unsigned hardware_flags = HardwareFlags();
+  ExceptionFlags flags;
+  const double ours = a.ToDouble(flags);
+  const double reference = theirs;
+  CHECK(std::memcmp(&ours, &reference, sizeof ours) == 0, text);
+  CHECK(flags.raised == hardware_flags, text);
   double d;
   std::memcpy(&d, text.data(), sizeof d);
   volatile double hd = d;
@@ -161,13 +187,13 @@ void CheckConversion(std::string_view text, char separator) {
 
   // A value, stored as a double and displayed, reads back as a double that displays the same.
   if (result.status == TextToFloatStatus::kOk) {
-    const double stored = result.value.ToDouble();
+    const double stored = Stored(result.value);
     if (std::isfinite(stored) && separator != 'E' && separator != 'e' && separator != '-' &&
         separator != ' ' && (separator < '0' || separator > '9')) {
       const std::string shown = FloatToText(stored, separator);
       const TextToFloatResult again = TextToFloat(shown, separator);
       CHECK(again.status == TextToFloatStatus::kOk, shown);
-      CHECK(FloatToText(again.value.ToDouble(), separator) == shown, shown);
+      CHECK(FloatToText(Stored(again.value), separator) == shown, shown);
     }
   }
 }
@@ -189,7 +215,9 @@ void CheckDisplay(double value, char separator) {
     CHECK(back.status == TextToFloatStatus::kOk, shown);
     if (value != 0 && std::fabs(value) >= 1e-307) {
       const Extended wide_value = Extended::FromDouble(value);
-      const double error = std::fabs(Divide(Subtract(back.value, wide_value), wide_value).ToDouble());
+      ExceptionFlags flags;
+      const Extended difference = ExtendedSubtract(back.value, wide_value, flags);
+      const double error = std::fabs(ExtendedDivide(difference, wide_value, flags).ToDouble(flags));
       CHECK(error <= 5.01e-15, shown);
     }
   }

@@ -9,19 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "ExtendedPrinter.h"
 #include "Wide.h"
 
 namespace {
 
 constexpr Extended X(std::uint16_t sign_exponent, std::uint64_t significand) {
   return Extended::FromBits(sign_exponent, significand);
-}
-
-std::string Hex(Extended x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X %016llX", x.SignExponent(),
-                static_cast<unsigned long long>(x.Significand()));
-  return text;
 }
 
 std::uint64_t Bits(double x) {
@@ -42,24 +36,108 @@ const Extended kThree = X(0x4000, 0xC000000000000000);
 const Extended kZero = X(0, 0);
 const Extended kInfinity = Extended::Infinity(false);
 
+constexpr unsigned kInvalid = ExceptionFlags::kInvalid, kDivideByZero = ExceptionFlags::kDivideByZero,
+                   kOverflow = ExceptionFlags::kOverflow, kUnderflow = ExceptionFlags::kUnderflow,
+                   kInexact = ExceptionFlags::kInexact;
+
+// One of the four operations by its sign, its flags added to `flags`.
+Extended Apply(char op, Extended a, Extended b, ExceptionFlags& flags) {
+  switch (op) {
+    case '+': return ExtendedAdd(a, b, flags);
+    case '-': return ExtendedSubtract(a, b, flags);
+    case '*': return ExtendedMultiply(a, b, flags);
+    default: return ExtendedDivide(a, b, flags);
+  }
+}
+
 TEST(Extended, KeepsTheWorkedLinesOfItsHeader) {
   EXPECT_EQ(Hex(Extended::FromDouble(0.1)), "3FFB CCCCCCCCCCCCD000");
   EXPECT_EQ(Hex(Extended::FromDouble(4.9406564584124654e-324)), "3BCD 8000000000000000");
-  EXPECT_EQ(Hex(Add(kOne, X(0x3FBF, 0x8000000000000000))), "3FFF 8000000000000000");  // 1 + 2^-64
-  EXPECT_EQ(Hex(Add(kOne, X(0x3FBF, 0xC000000000000000))), "3FFF 8000000000000001");  // 1 + 3 x 2^-65
-  EXPECT_EQ(Hex(Subtract(kThree, kThree)), "0000 0000000000000000");
-  EXPECT_EQ(Hex(Subtract(X(0x8000, 0), kZero)), "8000 0000000000000000");
-  EXPECT_EQ(Hex(Multiply(Extended::MaxFinite(), kTwo)), "7FFF 8000000000000000");
-  EXPECT_EQ(Hex(Multiply(Extended::MinNormal(), X(0x3FFE, 0x8000000000000000))), "0000 4000000000000000");
-  EXPECT_EQ(Hex(Multiply(X(0x3FFF, 0x8000000000000001), X(0, 0x4000000000000000))), "0000 4000000000000000");
-  EXPECT_EQ(Hex(Divide(kOne, kThree)), "3FFD AAAAAAAAAAAAAAAB");
-  EXPECT_EQ(Hex(Divide(kOne, kZero)), "7FFF 8000000000000000");
-  EXPECT_EQ(Hex(Divide(kZero, kZero)), "FFFF C000000000000000");
-  EXPECT_EQ(Hex(Add(kInfinity, -kInfinity)), "FFFF C000000000000000");
-  EXPECT_EQ(Hex(Multiply(kZero, kInfinity)), "FFFF C000000000000000");
-  EXPECT_EQ(X(0x3FFF, 0x8000000000000400).ToDouble(), 1.0);  // 1 + 2^-53
-  EXPECT_EQ(X(0x43FF, 0x8000000000000000).ToDouble(), FromBits(0x7FF0000000000000));  // 2^1024
-  EXPECT_EQ(Bits(X(0x3BCC, 0xC000000000000000).ToDouble()), 1u);  // 3 x 2^-1076
+  const struct {
+    char op;
+    Extended a, b;
+    const char* result;
+    unsigned flags;
+  } lines[] = {
+      {'+', kOne, X(0x3FBF, 0x8000000000000000), "3FFF 8000000000000000", kInexact},  // 1 + 2^-64
+      {'+', kOne, X(0x3FBF, 0xC000000000000000), "3FFF 8000000000000001", kInexact},  // 1 + 3 x 2^-65
+      {'-', kThree, kThree, "0000 0000000000000000", 0},
+      {'-', X(0x8000, 0), kZero, "8000 0000000000000000", 0},
+      {'*', Extended::MaxFinite(), kTwo, "7FFF 8000000000000000", kOverflow | kInexact},
+      {'*', Extended::MinNormal(), X(0x3FFE, 0x8000000000000000), "0000 4000000000000000", 0},
+      {'*', X(0x3FFF, 0x8000000000000001), X(0, 0x4000000000000000), "0000 4000000000000000",
+       kUnderflow | kInexact},
+      {'/', kOne, kThree, "3FFD AAAAAAAAAAAAAAAB", kInexact},
+      {'/', kOne, kZero, "7FFF 8000000000000000", kDivideByZero},
+      {'/', kZero, kZero, "FFFF C000000000000000", kInvalid},
+      {'+', kInfinity, -kInfinity, "FFFF C000000000000000", kInvalid},
+      {'*', kZero, kInfinity, "FFFF C000000000000000", kInvalid},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(std::string(1, line.op) + " " + Hex(line.a) + " " + Hex(line.b));
+    ExceptionFlags flags;
+    EXPECT_EQ(Hex(Apply(line.op, line.a, line.b, flags)), line.result);
+    EXPECT_EQ(flags.raised, line.flags);
+  }
+  const struct {
+    Extended value;
+    std::uint64_t bits;
+    unsigned flags;
+  } stores[] = {
+      {X(0x3FFF, 0x8000000000000400), Bits(1.0), kInexact},                       // 1 + 2^-53
+      {X(0x43FF, 0x8000000000000000), 0x7FF0000000000000, kOverflow | kInexact},  // 2^1024
+      {X(0x3BCC, 0xC000000000000000), 1, kUnderflow | kInexact},                  // 3 x 2^-1076
+  };
+  for (const auto& store : stores) {
+    ExceptionFlags flags;
+    EXPECT_EQ(Bits(store.value.ToDouble(flags)), store.bits) << Hex(store.value);
+    EXPECT_EQ(flags.raised, store.flags) << Hex(store.value);
+  }
+}
+
+// The exceptions gather in the caller's object: each operation adds its own and clears none.
+// Signalling NaNs are invalid operands, quiet ones raise nothing; an exact result raises
+// nothing, even a subnormal one.
+TEST(Extended, RaisesItsExceptionsIntoTheCallersFlags) {
+  const Extended quiet = X(0x7FFF, 0xC000000000000001), signalling = X(0xFFFF, 0x8000000000000001);
+  const Extended subnormal = X(0, 0x4000000000000000);
+  const struct {
+    char op;
+    Extended a, b;
+    unsigned flags;
+  } cases[] = {
+      {'+', quiet, kOne, 0},
+      {'*', kOne, signalling, kInvalid},
+      {'/', quiet, signalling, kInvalid},
+      {'-', kInfinity, kInfinity, kInvalid},
+      {'/', kInfinity, kInfinity, kInvalid},
+      {'/', kInfinity, kZero, 0},
+      {'/', kZero, kInfinity, 0},
+      {'/', subnormal, kZero, kDivideByZero},
+      {'+', subnormal, subnormal, 0},
+      {'-', Extended::MinNormal(), subnormal, 0},
+      {'*', Extended::MinSubnormal(), X(0x3FFE, 0x8000000000000000), kUnderflow | kInexact},
+      {'+', Extended::MaxFinite(), Extended::MaxFinite(), kOverflow | kInexact},
+      {'/', Extended::MinSubnormal(), Extended::MaxFinite(), kUnderflow | kInexact},
+  };
+  for (const auto& c : cases) {
+    ExceptionFlags flags;
+    Apply(c.op, c.a, c.b, flags);
+    EXPECT_EQ(flags.raised, c.flags) << c.op << " " << Hex(c.a) << " " << Hex(c.b);
+  }
+  ExceptionFlags flags;
+  ExtendedDivide(kOne, kZero, flags);
+  ExtendedAdd(kOne, kOne, flags);
+  ExtendedMultiply(kZero, kInfinity, flags);
+  EXPECT_EQ(flags.raised, kDivideByZero | kInvalid);
+  signalling.ToDouble(flags);
+  quiet.ToDouble(flags);
+  kOne.ToDouble(flags);
+  EXPECT_EQ(flags.raised, kDivideByZero | kInvalid);
+  Extended::MaxFinite().ToDouble(flags);
+  EXPECT_EQ(flags.raised, kDivideByZero | kInvalid | kOverflow | kInexact);
+  EXPECT_TRUE(flags.Any(kOverflow | kUnderflow));
+  EXPECT_FALSE(flags.Any(kUnderflow));
 }
 
 TEST(Extended, ReadsAndWritesTheX87Bytes) {
@@ -93,13 +171,14 @@ TEST(Extended, GivesTheX87ResultsOnEveryArchitecture) {
   for (const GoldenCase& c : kGoldenCases) {
     const Extended a = X(c.a_se, c.a), b = X(c.b_se, c.b), expected = X(c.r_se, c.r);
     SCOPED_TRACE(std::string(1, c.op) + " " + Hex(a) + " " + Hex(b));
+    ExceptionFlags flags;
     switch (c.op) {
-      case '+': EXPECT_EQ(Hex(Add(a, b)), Hex(expected)); break;
-      case '-': EXPECT_EQ(Hex(Subtract(a, b)), Hex(expected)); break;
-      case '*': EXPECT_EQ(Hex(Multiply(a, b)), Hex(expected)); break;
-      case '/': EXPECT_EQ(Hex(Divide(a, b)), Hex(expected)); break;
-      case 'w': EXPECT_EQ(Hex(Extended::FromDouble(FromBits(c.a))), Hex(expected)); break;
-      case 's': EXPECT_EQ(Bits(a.ToDouble()), c.r); break;
+      case '+':
+      case '-':
+      case '*':
+      case '/': EXPECT_EQ(Apply(c.op, a, b, flags), expected); break;
+      case 'w': EXPECT_EQ(Extended::FromDouble(FromBits(c.a)), expected); break;
+      case 's': EXPECT_EQ(Bits(a.ToDouble(flags)), c.r); break;
       default: ADD_FAILURE() << "unknown operation " << c.op;
     }
     ++checked;

@@ -18,7 +18,10 @@
 #include <fenv.h>
 #include <locale.h>
 
+#include "DecimalGrammar.h"
 #include "Extended.h"
+#include "ExtendedPrinter.h"
+#include "X87Value.h"
 
 namespace {
 
@@ -31,6 +34,12 @@ constexpr Extended X(std::uint16_t sign_exponent, std::uint64_t significand) {
 }
 Extended X(double value) { return Extended::FromDouble(value); }
 
+// The double that stores an extended value.
+double Stored(Extended value) {
+  ExceptionFlags ignored;
+  return value.ToDouble(ignored);
+}
+
 // The expectation "not a number" (the conversion never gives a NaN).
 const Extended kNotANumber = Extended::DefaultNaN();
 
@@ -42,13 +51,6 @@ const Extended kBelowMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFE);
 const Extended kMinNormal = Extended::MinNormal();               // 2^-16382
 const Extended kDenormMin = Extended::MinSubnormal();            // 2^-16445
 const Extended kZero = X(0x0000, 0), kMinusZero = X(0x8000, 0);
-
-std::string Hex(Extended x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X %016llX", x.SignExponent(),
-                static_cast<unsigned long long>(x.Significand()));
-  return text;
-}
 
 std::string Printable(const std::string& text) {
   if (text.size() > 60) return "<" + std::to_string(text.size()) + " characters>";
@@ -195,6 +197,43 @@ const GrammarCase kGrammarCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, GrammarTest, testing::ValuesIn(kGrammarCases));
+
+// The grammar's decimal before any rounding: the significant digits, wherever the separator
+// falls among them and the zeros around them, and the power of ten of the last one.
+TEST(DecimalGrammar, GivesTheSignificantDigitsAndTheirExponent) {
+  const struct {
+    const char* text;
+    char separator;
+    bool negative;
+    const char* digits;
+    std::int64_t exponent;
+  } cases[] = {
+      {"  -1,50E3 ", ',', true, "15", 2},
+      {"0,000", ',', false, "", 0},
+      {"-,", ',', true, "", 0},
+      {"1E", '.', false, "1", 0},
+      {"1200", '.', false, "12", 2},
+      {"1200.00", '.', false, "12", 2},
+      {"0012.3400", '.', false, "1234", -2},
+      {"000.00120", '.', false, "12", -4},
+      {"10.01", '.', false, "1001", -2},
+      {".5e-2", '.', false, "5", -3},
+      {"+7e499", '.', false, "7", 499},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Decimal> decimal = ParseDecimal(c.text, c.separator);
+    ASSERT_TRUE(decimal.has_value());
+    std::string digits;
+    for (std::int64_t i = 0; i < decimal->digits.Count(); ++i)
+      digits += static_cast<char>('0' + decimal->digits.At(i));
+    EXPECT_EQ(decimal->negative, c.negative);
+    EXPECT_EQ(digits, c.digits);
+    EXPECT_EQ(decimal->exponent, c.exponent);
+  }
+  for (const char* refused : {"1E5000", "1.5", "E5", "", " ", "1 000"})
+    EXPECT_FALSE(ParseDecimal(refused, ',').has_value()) << refused;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The range of the extended format, and values near its ends.
@@ -368,17 +407,10 @@ TEST(TextToFloatEnvironment, LeavesFlagsRoundingAndTrapsAsTheyWere) {
 // the x87 extended format on x86 only: elsewhere the midpoint property below stands in.
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr bool kHostLongDoubleIsExtended = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+constexpr bool kHostLongDoubleIsExtended = kLongDoubleIsX87;
 #else
 constexpr bool kHostLongDoubleIsExtended = false;
 #endif
-
-// The host's long double as the 80-bit pattern (only where it is that format).
-Extended FromHost(long double value) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &value, sizeof value);
-  return Extended::FromBytes(bytes);
-}
 
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
@@ -386,7 +418,7 @@ locale_t CLocale() {
 }
 
 Extended ReferenceStrtold(const std::string& text) {
-  return FromHost(strtold_l(text.c_str(), nullptr, CLocale()));
+  return FromHardware(strtold_l(text.c_str(), nullptr, CLocale()));
 }
 
 // The 21 significant digits of a random extended value name it exactly; its 17-digit and
@@ -405,7 +437,7 @@ TEST(TextToFloatProperty, MatchesExactRounding) {
     } while (!std::isfinite(x));
     std::snprintf(text, sizeof text, "%.16e", x);
     ExpectConverts(text, '.', ReferenceStrtold(text));
-    EXPECT_EQ(TextToFloat(text, '.').value.ToDouble(), x) << text;
+    EXPECT_EQ(Stored(TextToFloat(text, '.').value), x) << text;
     std::snprintf(text, sizeof text, "%.20Le", static_cast<long double>(x));
     ExpectConverts(text, '.', ReferenceStrtold(text));
     *std::strchr(text, '.') = ',';
@@ -418,7 +450,7 @@ TEST(TextToFloatProperty, MatchesExactRounding) {
     y = std::ldexp(static_cast<long double>(mantissa), exponent);
     if (y != 0 && std::isfinite(y)) {
       std::snprintf(text, sizeof text, "%.20Le", y);
-      ExpectConverts(text, '.', FromHost(y));
+      ExpectConverts(text, '.', FromHardware(y));
     }
 
     // A random decimal of 1 to 22 digits and a random exponent, mostly near zero so that the
@@ -456,7 +488,9 @@ TEST(TextToFloatProperty, RandomMidpointsRoundExactly) {
     else s |= 0x8000000000000000ULL;
     if (exponent == 0x7FFE && s == ~0ULL) --s;
     const Extended x = X(static_cast<std::uint16_t>(exponent), s);
-    const Extended next = Extended::RoundAndPack(false, exponent == 0 ? 1 : exponent, s, 0x8000000000000001ULL);
+    ExceptionFlags ignored;
+    const Extended next =
+        Extended::RoundAndPack(false, exponent == 0 ? 1 : exponent, s, 0x8000000000000001ULL, ignored);
     const int q = (exponent == 0 ? 1 : exponent) - 16446;
     const Wide m{s >> 63, (s << 1) | 1};  // the midpoint is m x 2^(q - 1)
     const std::string midpoint = ExactDecimal(m, q - 1);
@@ -609,7 +643,7 @@ TEST(FloatToTextProperty, DisplayedTextIsStable) {
     const std::string text = FloatToText(x, ',');
     const TextToFloatResult back = TextToFloat(text, ',');
     ASSERT_EQ(back.status, TextToFloatStatus::kOk) << text;
-    ASSERT_EQ(FloatToText(back.value.ToDouble(), ','), text);
+    ASSERT_EQ(FloatToText(Stored(back.value), ','), text);
   }
 }
 

@@ -10,7 +10,9 @@
 // of two and with long runs of ones and zeros, operand pairs whose exponents make exact ties,
 // cancellation, and results at and across the subnormal boundary of the extended and of the
 // double format. Prints, per operation, the cases run, how the results fall into classes and
-// the disagreements (the first few in full); exits 1 on any disagreement.
+// the disagreements (the first few in full); exits 1 on any disagreement. For the arithmetic
+// and the store the exceptions raised are compared too: those the software reports
+// (ExceptionFlags) against those the x87 unit sets in its status word, every one masked.
 //
 // --emit prints N cases of each arithmetic operation with the x87 unit's results, as the C++
 // table that tests/calc/ExtendedCases.inc holds, so that the same cases are checked on every
@@ -31,14 +33,18 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <locale.h>
 
 #include "ExactDecimal.h"
 #include "Extended.h"
+#include "ExtendedPrinter.h"
 #include "FloatText.h"
 #include "X87Value.h"
+
+static_assert(kLongDoubleIsX87, "the reference is the x87 unit");
 
 namespace {
 
@@ -49,6 +55,19 @@ __attribute__((noinline)) long double HardwareMultiply(long double a, long doubl
 __attribute__((noinline)) long double HardwareDivide(long double a, long double b) { return a / b; }
 __attribute__((noinline)) long double HardwareWiden(double a) { return a; }
 __attribute__((noinline)) double HardwareStore(long double a) { return static_cast<double>(a); }
+
+const std::pair<unsigned, const char*> kFlags[5] = {{ExceptionFlags::kInvalid, "invalid"},
+                                                    {ExceptionFlags::kDivideByZero, "divide-by-zero"},
+                                                    {ExceptionFlags::kOverflow, "overflow"},
+                                                    {ExceptionFlags::kUnderflow, "underflow"},
+                                                    {ExceptionFlags::kInexact, "inexact"}};
+
+std::string FlagNames(unsigned flags) {
+  std::string names;
+  for (const auto& [flag, name] : kFlags)
+    if (flags & flag) names += names.empty() ? name : std::string("|") + name;
+  return names.empty() ? "none" : names;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Operands.
@@ -291,7 +310,7 @@ std::string MidpointText(Random& random) {
   const int exponent = std::max(x.BiasedExponent(), 1);
   const unsigned __int128 m = (static_cast<unsigned __int128>(x.Significand()) << 1) | 1;
   const Wide wide{static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m)};
-  std::string text = ExactDecimal(wide, exponent - 16446 - 1);
+  std::string text = ExactDecimal(wide, exponent - Extended::kUnitBias - 1);
   const bool integer = text.find('.') == std::string::npos;
   switch (random.Below(4)) {
     case 0: break;
@@ -333,7 +352,9 @@ ResultClass ClassOf(double x) {
 }
 
 struct Tally {
-  std::uint64_t cases = 0, disagreements = 0, ties = 0;
+  std::uint64_t cases = 0, disagreements = 0, flag_disagreements = 0, ties = 0;
+  bool flags_compared = false;
+  std::uint64_t raised[5] = {};  // cases in which the unit raised each exception, in kFlags order
   std::uint64_t classes[kClasses] = {};
   std::vector<std::string> examples;
 };
@@ -352,7 +373,7 @@ bool IsTie(unsigned __int128 n, int k, int precision, int min_unit) {
 }
 
 // The unit exponent of a finite extended value: S x 2^UnitExponent.
-int UnitExponent(Extended x) { return std::max(x.BiasedExponent(), 1) - 16446; }
+int UnitExponent(Extended x) { return std::max(x.BiasedExponent(), 1) - Extended::kUnitBias; }
 
 bool IsArithmeticTie(char op, Extended a, Extended b) {
   if (!a.IsFinite() || !b.IsFinite() || a.IsZero() || b.IsZero()) return false;
@@ -377,12 +398,6 @@ bool IsStoreTie(Extended a) {
   return IsTie(a.Significand(), UnitExponent(a), 53, -1074);
 }
 
-std::string Hex(Extended x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X %016" PRIX64, x.SignExponent(), x.Significand());
-  return text;
-}
-
 std::string HexDouble(double x) {
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
@@ -396,20 +411,40 @@ void Note(Tally& tally, std::string example) {
   if (tally.examples.size() < 8) tally.examples.push_back(std::move(example));
 }
 
+void NoteFlags(Tally& tally, unsigned ours, unsigned theirs, const std::string& what) {
+  tally.flags_compared = true;
+  for (int i = 0; i < 5; ++i)
+    if (theirs & kFlags[i].first) ++tally.raised[i];
+  if (ours == theirs) return;
+  ++tally.flag_disagreements;
+  if (tally.examples.size() < 8)
+    tally.examples.push_back(what + ": flags ours " + FlagNames(ours) + ", x87 " + FlagNames(theirs));
+}
+
 void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
   for (std::uint64_t n = 0; n < cases; ++n) {
     const Extended a = Operand(random);
     const Extended b = Partner(random, a, op);
     Extended ours;
     long double theirs;
+    ExceptionFlags flags;
     const long double ha = ToHardware(a), hb = ToHardware(b);
+    ClearHardwareFlags();
     switch (op) {
-      case '+': ours = Add(a, b); theirs = HardwareAdd(ha, hb); break;
-      case '-': ours = Subtract(a, b); theirs = HardwareSubtract(ha, hb); break;
-      case '*': ours = Multiply(a, b); theirs = HardwareMultiply(ha, hb); break;
-      default: ours = Divide(a, b); theirs = HardwareDivide(ha, hb); break;
+      case '+': theirs = HardwareAdd(ha, hb); break;
+      case '-': theirs = HardwareSubtract(ha, hb); break;
+      case '*': theirs = HardwareMultiply(ha, hb); break;
+      default: theirs = HardwareDivide(ha, hb); break;
+    }
+    const unsigned hardware_flags = HardwareFlags();
+    switch (op) {
+      case '+': ours = ExtendedAdd(a, b, flags); break;
+      case '-': ours = ExtendedSubtract(a, b, flags); break;
+      case '*': ours = ExtendedMultiply(a, b, flags); break;
+      default: ours = ExtendedDivide(a, b, flags); break;
     }
     const Extended reference = FromHardware(theirs);
+    NoteFlags(tally, flags.raised, hardware_flags, Hex(a) + " " + op + " " + Hex(b));
     ++tally.classes[ClassOf(reference)];
     if (IsArithmeticTie(op, a, b)) ++tally.ties;
     if (!(ours == reference))
@@ -433,8 +468,13 @@ void RunWiden(std::uint64_t cases, Random& random, Tally& tally) {
 void RunStore(std::uint64_t cases, Random& random, Tally& tally) {
   for (std::uint64_t n = 0; n < cases; ++n) {
     const Extended a = StoreOperand(random);
-    const double ours = a.ToDouble();
-    const double reference = HardwareStore(ToHardware(a));
+    const long double ha = ToHardware(a);
+    ClearHardwareFlags();
+    const double reference = HardwareStore(ha);
+    const unsigned hardware_flags = HardwareFlags();
+    ExceptionFlags flags;
+    const double ours = a.ToDouble(flags);
+    NoteFlags(tally, flags.raised, hardware_flags, "store " + Hex(a));
     ++tally.classes[ClassOf(reference)];
     if (IsStoreTie(a)) ++tally.ties;
     if (std::memcmp(&ours, &reference, sizeof ours) != 0)
@@ -576,6 +616,9 @@ int main(int argc, char** argv) {
     for (const Tally& tally : tallies) {
       total.cases += tally.cases;
       total.disagreements += tally.disagreements;
+      total.flag_disagreements += tally.flag_disagreements;
+      total.flags_compared = total.flags_compared || tally.flags_compared;
+      for (int i = 0; i < 5; ++i) total.raised[i] += tally.raised[i];
       total.ties += tally.ties;
       for (int c = 0; c < kClasses; ++c) total.classes[c] += tally.classes[c];
       for (const std::string& example : tally.examples)
@@ -583,15 +626,21 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-5s %12" PRIu64 " cases  %" PRIu64 " disagreements  %.1f s  results:", name.c_str(),
-                total.cases, total.disagreements, seconds);
+    std::printf("%-5s %12" PRIu64 " cases  %" PRIu64 " disagreements  ", name.c_str(), total.cases,
+                total.disagreements);
+    if (total.flags_compared) std::printf("%" PRIu64 " in the exceptions  ", total.flag_disagreements);
+    std::printf("%.1f s  results:", seconds);
     for (int c = 0; c < kClasses; ++c)
       if (total.classes[c] != 0) std::printf(" %s %" PRIu64, kClassNames[c], total.classes[c]);
     if (total.ties != 0) std::printf("; exact ties %" PRIu64, total.ties);
+    if (total.flags_compared) {
+      std::printf("; raised:");
+      for (int i = 0; i < 5; ++i) std::printf(" %s %" PRIu64, kFlags[i].second, total.raised[i]);
+    }
     std::printf("\n");
     for (const std::string& example : total.examples) std::printf("  %s\n", example.c_str());
     std::fflush(stdout);
-    if (total.disagreements != 0) all_agree = false;
+    if (total.disagreements != 0 || total.flag_disagreements != 0) all_agree = false;
   }
   std::printf("%s\n", all_agree ? "the software type agrees with the x87 unit" : "DISAGREEMENTS");
   return all_agree ? 0 : 1;
