@@ -52,7 +52,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Run-time dependencies: the package of each library the program is linked with, as this
 # system names it (libqt6core6 on Debian 12, libqt6core6t64 on 13), found by dpkg-shlibdeps;
-# and what is loaded at run time, which no linker sees: the platform plugins, GIO and the font.
+# and what is loaded at run time, which no linker sees: the platform plugins, GIO (by the
+# package that holds it here) and the font.
 dpkg-deb -x "$deb" "$work/x"
 depends=$(field Depends)
 needed=$(readelf -dW "$work/x/usr/bin/vuzurivov" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
@@ -64,7 +65,9 @@ for lib in $needed; do
   [[ -n $owner ]] || { fail "no installed package holds $lib"; continue; }
   libpkgs+=("$owner")
 done
-for pkg in "${libpkgs[@]}" qt6-qpa-plugins libglib2.0-0 fonts-dejavu-core fonts-dejavu-extra; do
+gio=$(dpkg-query -S "*/$multiarch/libgio-2.0.so.0" 2>/dev/null | sed -n '1s/[:,].*//p')
+[[ -n $gio ]] || fail "no installed package holds libgio-2.0.so.0"
+for pkg in "${libpkgs[@]}" qt6-qpa-plugins "$gio" fonts-dejavu-core fonts-dejavu-extra; do
   [[ ", $depends," == *", $pkg"[\ ,]* ]] || fail "Depends lacks $pkg: $depends"
 done
 for pkg in libqt6core libqt6gui libqt6widgets libstdc++ libc6; do
