@@ -8,6 +8,11 @@
 #   pixel / colours / expect_pixel    # read a picture of the screen (client area at X0, Y0)
 #   type_calculation [U]; expect_series_result IMAGE   # U (12), 3 and 6 in series; the result
 
+# For a sanitizer build: what the libraries keep until the end is not the program's (see
+# tests/ui/lsan.supp); telling it needs whole allocation stacks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/ui" && pwd)/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+
 read_arguments() {
   program=${1:?usage: $(basename "$0") PROGRAM [--screenshot FILE]}
   shift

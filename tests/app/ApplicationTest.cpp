@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -21,7 +22,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "Application.h"
 #include "FailureReport.h"
@@ -114,18 +117,35 @@ QString Visible(QString text) {
   return text;
 }
 
-// Arms a timer that looks at the modal box once it is up and dismisses it.
-void WhenBoxIsUp(BoxSeen& seen, std::function<void(QMessageBox*)> while_up = nullptr) {
-  QTimer::singleShot(0, [&seen, while_up] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    seen = Look(box);
-    if (while_up) {
-      while_up(box);
-    } else {
-      box->close();
-    }
-  });
+// Looks at the modal box once it is up and dismisses it (or hands it to `while_up`). It waits
+// for the box by what is seen, a message box up as the active modal window, polling until then
+// however long the box takes to come up (the first box of a process takes over a second under an
+// emulator), and stops looking when the watch ends, so that it never takes another test's box.
+class [[nodiscard]] BoxWatch {
+ public:
+  BoxWatch(BoxSeen& seen, std::function<void(QMessageBox*)> while_up) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, &seen, while_up] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      poll_.stop();
+      seen = Look(box);
+      if (while_up) {
+        while_up(box);
+      } else {
+        box->close();
+      }
+    });
+    poll_.start(5);
+  }
+  BoxWatch(const BoxWatch&) = delete;
+  BoxWatch& operator=(const BoxWatch&) = delete;
+
+ private:
+  QTimer poll_;
+};
+
+BoxWatch WhenBoxIsUp(BoxSeen& seen, std::function<void(QMessageBox*)> while_up = nullptr) {
+  return BoxWatch(seen, std::move(while_up));
 }
 
 class EDerivedAbort : public EAbort {
@@ -210,7 +230,7 @@ class ApplicationTest : public QObject {
     int boxes_while_up = 0;
     bool main_window_blocked = false;
     BoxSeen seen;
-    WhenBoxIsUp(seen, [&](QMessageBox* box) {
+    const BoxWatch watch = WhenBoxIsUp(seen, [&](QMessageBox* box) {
       // The main window takes no key and no click while the box is up.
       main_window_blocked = MainWindowIsBlocked();
       QTest::keyClick(MainWindowHandle(), '9');
@@ -286,7 +306,7 @@ class ApplicationTest : public QObject {
     QFETCH(QString, text);
 
     BoxSeen seen;
-    WhenBoxIsUp(seen);
+    const BoxWatch watch = WhenBoxIsUp(seen);
     Dispatch([kind] {
       switch (kind) {
         case 0: Raise(EAbort("quietly"));
@@ -326,12 +346,14 @@ class ApplicationTest : public QObject {
     Form1->Edit2->SetText(entry);
     Form1->Edit3->SetText("6");
     BoxSeen seen;
-    WhenBoxIsUp(seen);
+    const BoxWatch watch = WhenBoxIsUp(seen);
     QElapsedTimer timer;
     timer.start();
     Dispatch([] { Form1->Button1->Click(); });
     QVERIFY(seen.shown);
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    // At once: laid out whole (or with the message in the details) the box takes half a minute;
+    // the bound leaves room for an emulator or a loaded machine (a native run takes about 0.1 s).
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     const QString whole = QString::fromStdString(ErrorBoxText(NotAFloatMessage(entry)));
     QVERIFY(seen.details.isEmpty());
     QCOMPARE(seen.spoken, whole);
@@ -342,13 +364,17 @@ class ApplicationTest : public QObject {
     QCOMPARE(Visible(seen.text).size(), 501);
 
     Form1->Edit2->SetText(std::string(999, '7') + "x");  // a message just over 1000 characters
-    WhenBoxIsUp(seen);
-    Dispatch([] { Form1->Button1->Click(); });
+    {
+      const BoxWatch next = WhenBoxIsUp(seen);
+      Dispatch([] { Form1->Button1->Click(); });
+    }
     QCOMPARE(seen.spoken, QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(999, '7') + "x"))));
     QVERIFY(Visible(seen.text).size() < seen.spoken.size());
     Form1->Edit2->SetText(std::string(950, '7') + "x");  // one of 993 characters is shown whole
-    WhenBoxIsUp(seen);
-    Dispatch([] { Form1->Button1->Click(); });
+    {
+      const BoxWatch next = WhenBoxIsUp(seen);
+      Dispatch([] { Form1->Button1->Click(); });
+    }
     QCOMPARE(Visible(seen.text), QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(950, '7') + "x"))));
     QVERIFY(seen.details.isEmpty());
     QCOMPARE(seen.spoken, Visible(seen.text));
@@ -384,7 +410,7 @@ class ApplicationTest : public QObject {
     BoxSeen seen;
     QRect box_on_screen, screen, label_in_box, label_contents, text_needs;
     QList<qreal> quote_x, words_x;  // where the quoted text and the box's words are drawn
-    WhenBoxIsUp(seen, [&](QMessageBox* box) {
+    const BoxWatch watch = WhenBoxIsUp(seen, [&](QMessageBox* box) {
       // Laid out as it was shown (no waiting here: the watchdog would take the box away).
       box_on_screen = box->frameGeometry();
       screen = box->screen()->availableGeometry();
@@ -466,7 +492,7 @@ class ApplicationTest : public QObject {
       MainWindow()->activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
       BoxSeen seen;
-      WhenBoxIsUp(seen);
+      const BoxWatch watch = WhenBoxIsUp(seen);
       Dispatch([] { Raise(EConvertError("on this screen")); });
       QVERIFY(seen.shown);
       QCOMPARE(seen.screen, screen->name());
@@ -488,13 +514,22 @@ int main(int argc, char** argv) {
   new TApplication(argc, argv);
   int status = 0;
   {
-    // No test may hang on a box it did not expect.
+    // No test may hang on a box it did not expect: a modal window that has stayed up for a
+    // minute, far longer than any test's box takes to come up and be looked at even under an
+    // emulator, is closed. (A test's own box is dismissed by its BoxWatch.)
     QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) {
-        qWarning("closing an unexpected box: %s", qPrintable(box->windowTitle()));
-        box->close();
+    QPointer<QWidget> up;
+    int ticks = 0;
+    QObject::connect(&watchdog, &QTimer::timeout, [&up, &ticks] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box != up) {
+        up = box;
+        ticks = 0;
       }
+      if (box == nullptr || ++ticks < 120) return;
+      qWarning("closing an unexpected box: %s", qPrintable(box->windowTitle()));
+      box->close();
+      ticks = 0;
     });
     watchdog.start(500);
     ApplicationTest test;

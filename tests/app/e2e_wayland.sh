@@ -43,7 +43,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=vuz-e2e-wayland
 printf '[core]\nidle-time=0\n\n[input-method]\npath=\n\n[shell]\npanel-position=none\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' >"$work/weston.ini"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_WAYLAND_DISABLE_WINDOWDECORATION
-export XDG_SESSION_TYPE=wayland LC_ALL=C
+# A UTF-8 locale, as every Debian session has: in plain "C" the toolkit (Qt 6.8 and later) warns
+# on stderr that it switches to C.UTF-8, which is no message of the program's. Its "." is C's.
+export XDG_SESSION_TYPE=wayland LC_ALL=C.UTF-8
 # For a sanitizer build: what libdbus and Qt's Wayland plugin keep until the end is not ours;
 # telling it needs whole allocation stacks.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../ui" && pwd)/lsan.supp:print_suppressions=0"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -65,8 +66,17 @@ TEST(LastResortReportText, NamesClassModuleAndOffset) {
   EXPECT_EQ(LastResortReportText("EZeroDivide", "libvuz.so", 0, "Floating point division by zero."),
             "Exception EZeroDivide in module libvuz.so at 00000000.\n"
             "Floating point division by zero.");
-  EXPECT_EQ(LastResortReportText("std::bad_alloc", "vuzurivov", 0xABCDEF012ull, ""),
-            "Exception std::bad_alloc in module vuzurivov at ABCDEF012.\n");
+  // Past 32 bits where addresses have more, and the widest offset of this platform, every
+  // digit kept (8 on a 32-bit system, 16 on a 64-bit one).
+  if constexpr (sizeof(std::uintptr_t) > 4) {
+    EXPECT_EQ(LastResortReportText("std::bad_alloc", "vuzurivov",
+                                   static_cast<std::uintptr_t>(0xABCDEF012ull), ""),
+              "Exception std::bad_alloc in module vuzurivov at ABCDEF012.\n");
+  }
+  EXPECT_EQ(LastResortReportText("std::bad_alloc", "vuzurivov",
+                                 std::numeric_limits<std::uintptr_t>::max(), ""),
+            "Exception std::bad_alloc in module vuzurivov at " +
+                std::string(2 * sizeof(std::uintptr_t), 'F') + ".\n");
 }
 
 // ---------------------------------------------------------------------------------------------

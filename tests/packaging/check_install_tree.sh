@@ -79,20 +79,34 @@ for n in "${icon_sizes[@]}"; do
   [[ $width == "$n" && $height == "$n" ]] || fail "$png is ${width}x${height}, not ${n}x${n}"
 done
 
-# The AppStream metadata, alone and together with the tree it describes.
+# The AppStream metadata, alone and together with the tree it describes, by this release's
+# validator with every check it has, the pedantic ones included. What it may say: that the id has
+# upper-case letters (the id is the program's published name and stays), and, from a validator
+# older than AppStream 1.0, that it does not know <developer>, which 1.0 brought in place of the
+# <developer_name> it now calls deprecated. Anything else fails.
+appstream_major=$(appstreamcli --version | sed -nE 's/.*version:? *([0-9]+)\..*/\1/p')
+appstream_check() {  # appstream_check validate|validate-tree PATH
+  local out status=0 all findings
+  out=$(appstreamcli "$1" --no-net --strict --pedantic "$2" 2>&1) || status=$?
+  all=$(sed -nE 's/^ *([EWIP]): [^ ]+ ([a-z0-9-]+)( (.*))?$/\1 \2 \4/p' <<<"$out")
+  findings=$(grep -vxE "P cid-contains-uppercase-letter $app_id" <<<"$all" |
+    if [[ ${appstream_major:-0} -lt 1 ]]; then grep -vxE 'I unknown-tag developer'; else cat; fi || true)
+  # A failure with none of the findings above (a file it cannot read) fails too.
+  if [[ -n $findings ]] || { [[ $status != 0 ]] && [[ -z $all ]]; }; then
+    fail "appstreamcli $1:"$'\n'"$out"
+  fi
+}
+[[ -n $appstream_major ]] || fail "cannot tell appstreamcli's version: $(appstreamcli --version)"
+
 metainfo=$usr/share/metainfo/$app_id.metainfo.xml
 if [[ ! -f $metainfo ]]; then
   fail "usr/share/metainfo/$app_id.metainfo.xml is missing"
 else
-  if ! out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1); then
-    fail "appstreamcli validate:"$'\n'"$out"
-  fi
+  appstream_check validate "$metainfo"
   grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
   grep -q '<launchable type="desktop-id">vuzurivov.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not name vuzurivov.desktop as its launchable"
-  if ! out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1); then
-    fail "appstreamcli validate-tree:"$'\n'"$out"
-  fi
+  appstream_check validate-tree "$root"
 fi
 
 # Manual page, copyright and changelog as Debian expects them.

@@ -54,11 +54,23 @@ def find_window(pid):
     fail("no window Vuzurivov on the accessibility bus")
 
 
+def role_name(role):
+    return Atspi.role_get_name(role)
+
+
+TEXT = role_name(Atspi.Role.TEXT)
+RADIO = role_name(Atspi.Role.RADIO_BUTTON)
+BUTTON = role_name(Atspi.Role.PUSH_BUTTON)
+PANEL = role_name(Atspi.Role.PANEL)
+LABEL = role_name(Atspi.Role.LABEL)
+
+
+# The interfaces' methods are called through their classes: newer bindings return the object
+# itself for get_text_iface(), whose own get_text() is another method.
 def text_of(node):
-    text = node.get_text_iface()
-    if text is None:
+    if node.get_text_iface() is None:
         fail(f"{node.get_name()!r} has no text")
-    return text.get_text(0, text.get_character_count())
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 def main():
@@ -68,33 +80,34 @@ def main():
         window = find_window(child.pid)
         nodes = {}
         for node in walk(window):
-            nodes.setdefault((node.get_role_name(), node.get_name()), node)
+            nodes.setdefault((role_name(node.get_role()), node.get_name()), node)
+        # The roles by AT-SPI's own constants, spelt as this AT-SPI spells them to a screen
+        # reader (a push button is "push button" in some releases, "button" in others).
         expected = [
-            ("text", "U, Вольт"), ("text", "R1, Ом"), ("text", "R2, Ом"),
-            ("radio button", "последовательное"), ("radio button", "параллельное"),
-            ("push button", "считать"), ("push button", "Выход"),
-            ("panel", "Тип соединения"),
-            ("label", "Сила тока"), ("label", "R1, параллельное"), ("label", "R2, параллельное"),
-            ("label", "R1, последовательное"), ("label", "R2, последовательное"),
+            (TEXT, "U, Вольт"), (TEXT, "R1, Ом"), (TEXT, "R2, Ом"),
+            (RADIO, "последовательное"), (RADIO, "параллельное"),
+            (BUTTON, "считать"), (BUTTON, "Выход"),
+            (PANEL, "Тип соединения"),
+            (LABEL, "Сила тока"), (LABEL, "R1, параллельное"), (LABEL, "R2, параллельное"),
+            (LABEL, "R1, последовательное"), (LABEL, "R2, последовательное"),
         ]
         missing = [item for item in expected if item not in nodes]
         if missing:
             seen = sorted(k for k in nodes if k[1])
             fail(f"not found: {missing}; the window has {seen}")
-        series = nodes[("radio button", "последовательное")]
+        series = nodes[(RADIO, "последовательное")]
         if not series.get_state_set().contains(Atspi.StateType.CHECKED):
             fail("последовательное is not announced as checked")
-        if text_of(nodes[("label", "Сила тока")]) != "":
+        if text_of(nodes[(LABEL, "Сила тока")]) != "":
             fail("the display is not empty at start")
 
         for name, value in (("U, Вольт", "12"), ("R1, Ом", "3"), ("R2, Ом", "6")):
-            if not nodes[("text", name)].get_editable_text_iface().set_text_contents(value):
+            if not Atspi.EditableText.set_text_contents(nodes[(TEXT, name)], value):
                 fail(f"could not type into {name}")
-        calculate = nodes[("push button", "считать")].get_action_iface()
-        calculate.do_action(0)
+        Atspi.Action.do_action(nodes[(BUTTON, "считать")], 0)
         display = ""
         for _ in range(50):
-            display = text_of(nodes[("label", "Сила тока")])
+            display = text_of(nodes[(LABEL, "Сила тока")])
             if display:
                 break
             time.sleep(0.1)
@@ -102,12 +115,12 @@ def main():
             fail(f"the display reads {display!r}")
         for name, value in (("R1, последовательное", "3 Ом"), ("R2, последовательное", "6 Ом"),
                             ("R1, параллельное", " ")):
-            got = text_of(nodes[("label", name)])
+            got = text_of(nodes[(LABEL, name)])
             if got != value:
                 fail(f"{name} reads {got!r}, expected {value!r}")
-        print(f"display: {nodes[('label', 'Сила тока')].get_name()}: {display}")
+        print(f"display: {nodes[(LABEL, 'Сила тока')].get_name()}: {display}")
 
-        nodes[("push button", "Выход")].get_action_iface().do_action(0)
+        Atspi.Action.do_action(nodes[(BUTTON, "Выход")], 0)
         try:
             status = child.wait(timeout=10)
         except subprocess.TimeoutExpired:

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPalette>
 #include <QProcess>
@@ -312,7 +313,9 @@ class PaintTest : public QObject {
   }
 
   // Without DejaVu Sans Condensed the window takes DejaVu Sans, of the same heights, and says
-  // so on stderr. Run in a child process whose fontconfig leaves the condensed faces out.
+  // so on stderr. Run in a child process whose fontconfig leaves the condensed faces out: by
+  // their family, which every fontconfig matches (a glob on the file names no longer hides them
+  // from fontconfig 2.15 on); the child reports the families it finds installed.
   void fontFallback() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -322,7 +325,9 @@ class PaintTest : public QObject {
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <selectfont><rejectfont><glob>*/DejaVuSansCondensed*</glob></rejectfont></selectfont>
+  <selectfont><rejectfont><pattern>
+    <patelt name="family"><string>DejaVu Sans Condensed</string></patelt>
+  </pattern></rejectfont></selectfont>
 </fontconfig>
 )");
     conf.close();
@@ -336,6 +341,7 @@ class PaintTest : public QObject {
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
     QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(out.contains("installed: DejaVu Sans without DejaVu Sans Condensed\n"), qPrintable(out));
     QVERIFY2(out.contains("font: DejaVu Sans, text height 13, title line 439\n"), qPrintable(out));
     QCOMPARE(err.count("is not installed"), 1);  // once, not on every paint
     QVERIFY2(err.contains(
@@ -344,6 +350,10 @@ class PaintTest : public QObject {
   }
   void fontChild() {
     if (qgetenv("VUZ_UI_CHILD") != "font") QSKIP("runs only as the child of fontFallback");
+    const QStringList families = QFontDatabase::families();
+    std::printf("installed: %s %s DejaVu Sans Condensed\n",
+                families.contains("DejaVu Sans") ? "DejaVu Sans" : "no DejaVu Sans",
+                families.contains("DejaVu Sans Condensed") ? "with" : "without");
     Render();
     std::printf("font: %s, text height %d, title line %d\n",
                 qPrintable(QFontInfo(ToQFont(Form1->Font())).family()), TextHeight(Form1->Font()),
