@@ -299,14 +299,25 @@ int Entry::CursorX() const {
 }
 
 // The line edit's scrolling, over the stretch: the caret stays inside the line, a text that fits
-// is aligned, and the ends of the text, where they are laid out, do not leave the edges.
-void Entry::UpdateScroll() const {
+// is aligned, and the ends of the text, where they are laid out, do not leave the edges. The
+// rule takes one step each time the line edit paints, and one step may not be its last: after
+// an edit that shortens a scrolled text before the caret, the first step puts the caret at the
+// left edge, the next brings the end of the text to the right edge. So each paint takes a step,
+// as the line edit's does, while the entry's other questions (the caret's rectangle, where a
+// point falls) take one only when what the scroll depends on has changed since the last one,
+// on behalf of the next paint; in between they answer with the scroll on the screen.
+void Entry::UpdateScroll(bool painting) const {
   EnsureLayout();
   const QRect line_rect = LineRect(ContentsRect());
   const int width = line_rect.width();
   const int cix = CursorX();
   const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
   const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
+  const ScrollInputs inputs{width, cix, used, layout_start_, layout_end_, model_.size(), model_.direction(), hscroll_};
+  const bool same = inputs == scroll_inputs_;
+  const bool stepped = scroll_stepped_;
+  scroll_stepped_ = !painting && (stepped || !same);
+  if (same && (!painting || stepped)) return;
   if (whole && used <= width) {
     hscroll_ = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
   } else if (cix - hscroll_ >= width) {
@@ -320,6 +331,8 @@ void Entry::UpdateScroll() const {
     hscroll_ = std::max(0, hscroll_);
   }
   caret_screen_x_ = cix - hscroll_;
+  scroll_inputs_ = inputs;
+  scroll_inputs_.hscroll = hscroll_;
 }
 
 void Entry::paintEvent(QPaintEvent*) {
@@ -331,7 +344,7 @@ void Entry::paintEvent(QPaintEvent*) {
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
     const QRect r = ContentsRect();
     p.setClipRect(r);
-    UpdateScroll();
+    UpdateScroll(true);
     const QRect line_rect = LineRect(r);
     const QFontMetrics fm = fontMetrics();
     const QPointF top_left = QPointF(line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent())) + QPointF(phase_, 0);

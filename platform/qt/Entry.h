@@ -19,6 +19,8 @@
 //   line edit of Qt 6.4 tells them nothing, and a reader then reads a text that is gone.
 // - A screen reader's insertion past the end of the text appends it, where the line edit pads
 //   the text with blanks up to the offset.
+// - Between an edit and the next paint, the caret's rectangle and the positions under points
+//   are where that paint will put them; the line edit answers with the scroll of its last paint.
 // - Character extents for screen readers are where the characters are painted (empty for those
 //   outside the laid-out stretch), not where a layout of the whole text would put them.
 // - A text longer than kWholeLayoutLimit is drawn from its stretch at the fraction of a pixel
@@ -135,7 +137,9 @@ class Entry : public QWidget, private EntryModel::Listener {
   const QLineEdit& Probe() const;
   QRect LineRect(const QRect& contents) const;
   void EnsureLayout() const;    // the stretch around the caret laid out
-  void UpdateScroll() const;    // the horizontal scroll that shows the caret
+  // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint,
+  // else when what it depends on has changed.
+  void UpdateScroll(bool painting = false) const;
   int CursorX() const;          // the caret's x in the layout
   qreal PrefixWidth(int position) const;
   void RestartBlink();
@@ -154,6 +158,16 @@ class Entry : public QWidget, private EntryModel::Listener {
   mutable int ascent_ = 0;
   mutable int hscroll_ = 0;
   mutable int caret_screen_x_ = 0;
+  // What the scroll's last step saw (with the scroll it left), and whether a question took it
+  // since the last paint.
+  struct ScrollInputs {
+    int width = -1, cursor_x = 0, used = 0, layout_start = 0, layout_end = 0, size = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int hscroll = 0;
+    bool operator==(const ScrollInputs&) const = default;
+  };
+  mutable ScrollInputs scroll_inputs_;
+  mutable bool scroll_stepped_ = false;
   // The width of the text before the stretch, where it is measured (up to kMeasuredPrefix
   // characters): its whole pixels and the fraction.
   static constexpr int kMeasuredPrefix = 1 << 15;

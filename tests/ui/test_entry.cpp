@@ -68,17 +68,23 @@ struct State {
   QString text;
   int cursor;
   QString selected;
+  QRect caret;  // as an input method asks for it after a paint
   QImage image;
 };
 
+// The keys one by one, the field painted after each, as on a screen.
 template <class Field>
 State Run(const QString& initial, int width, const Keys& keys) {
   auto* field = new Field;
   Host host(field, width);
   field->setText(initial);
-  Press(field, keys);
-  QCoreApplication::processEvents();
-  return {field->text(), field->cursorPosition(), field->selectedText(),
+  field->repaint();
+  for (const Key& key : keys) {
+    Press(field, {key});
+    field->repaint();
+  }
+  const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  return {field->text(), field->cursorPosition(), field->selectedText(), caret,
           field->grab().toImage().convertToFormat(QImage::Format_RGB32)};
 }
 
@@ -111,6 +117,11 @@ class EntryTest : public QObject {
         << QString("1234567890123") << 49
         << Keys{{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left},
                 {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}};
+    // The deletion takes the caret past the left edge: the caret goes to the edge, and only at
+    // the next paint does the end of the text come to the right edge.
+    QTest::newRow("End, Left to near the left edge, Backspace")
+        << QString("1.79769313486232E308") << 49
+        << (Keys{{Qt::Key_End}} + Keys(6, Key{Qt::Key_Left}) + Keys{{Qt::Key_Backspace}});
     QTest::newRow("select all") << QString("12") << 49 << Keys{{Qt::Key_A, Qt::ControlModifier}};
     QTest::newRow("Shift+Home selects backwards") << QString("4.7") << 49 << Keys{{Qt::Key_Home, Qt::ShiftModifier}};
     QTest::newRow("Shift+Left twice") << QString("2.2e-6") << 49
@@ -172,6 +183,7 @@ class EntryTest : public QObject {
     QCOMPARE(ours.text, stock.text);
     QCOMPARE(ours.cursor, stock.cursor);
     QCOMPARE(ours.selected, stock.selected);
+    QCOMPARE(ours.caret, stock.caret);
     QCOMPARE(ours.image.size(), stock.image.size());
     if (ours.image != stock.image) {
       stock.image.save(QDir::temp().filePath("entry-stock.png"));
