@@ -83,15 +83,13 @@ done
 # validator with every check it has, the pedantic ones included. What it may say: that the id has
 # upper-case letters (the id is the program's published name and stays), and, from a validator
 # older than AppStream 1.0, that it does not know <developer>, which 1.0 brought in place of the
-# <developer_name> it now calls deprecated; and, from AppStream 1.0 on, that it names no homepage
-# (the program has none to name, and an address made up to quiet the validator would send a
-# software centre's users nowhere). Anything else fails.
+# <developer_name> it now calls deprecated. Anything else fails.
 appstream_major=$(appstreamcli --version | sed -nE 's/.*version:? *([0-9]+)\..*/\1/p')
 appstream_check() {  # appstream_check validate|validate-tree PATH
   local out status=0 all findings
   out=$(appstreamcli "$1" --no-net --strict --pedantic "$2" 2>&1) || status=$?
   all=$(sed -nE 's/^ *([EWIP]): [^ ]+ ([a-z0-9-]+)( (.*))?$/\1 \2 \4/p' <<<"$out")
-  findings=$(grep -vxE "P cid-contains-uppercase-letter $app_id|W url-homepage-missing ?" <<<"$all" |
+  findings=$(grep -vxE "P cid-contains-uppercase-letter $app_id" <<<"$all" |
     if [[ ${appstream_major:-0} -lt 1 ]]; then grep -vxE 'I unknown-tag developer'; else cat; fi || true)
   # A failure with none of the findings above (a file it cannot read) fails too.
   if [[ -n $findings ]] || { [[ $status != 0 ]] && [[ -z $all ]]; }; then
