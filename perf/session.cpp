@@ -11,6 +11,9 @@
 //   vuz_perf_session mixed N       N commands: results, zero inputs and every failure kind
 //   vuz_perf_session failures N    N failed commands in a row
 //   vuz_perf_session longtext N    an N-character text pasted into Edit2, then Enter
+//   vuz_perf_session maxlength N   an N-character text pasted into Edit2 again and again, with
+//                                  End between, past the entry's length limit: the entry must
+//                                  stop at the limit whole, with the undo history bounded
 //
 // Each mode ends with one ordinary calculation that must succeed. Resident memory (VmRSS) is
 // sampled every 100 commands; with --rss-slack-kb=K the session fails when it grows by more
@@ -328,7 +331,7 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   new TApplication(qt_argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s mixed|failures|longtext N [--rss-slack-kb=K]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s mixed|failures|longtext|maxlength N [--rss-slack-kb=K]\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -377,6 +380,43 @@ int main(int argc, char** argv) {
     if (box.seen && !whole_copy) Fault(0, "Ctrl+C on the error box did not copy the whole message");
     if (!box.seen) Fault(0, "no error box");
     else if (box.painted_ms > 1000) Fault(0, "the error box took more than a second");
+    number = 1;
+  } else if (mode == "maxlength") {
+    const qsizetype limit = EntryModel::kMaxLength;
+    const qsizetype piece = std::max(1L, count);
+    const qsizetype pastes = limit / piece + 2;  // the last two meet the limit
+    Form1->Edit2->SetText("");
+    Form1->Edit2->SetFocus();
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->setText(QString(piece, QChar(u'7')));
+    Entry* field = Form1->Edit2->Field();
+    qsizetype expected = 0;
+    double slowest_ms = 0;
+    for (qsizetype i = 0; i < pastes; ++i) {
+      const Clock::time_point start = Clock::now();
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_End);
+      QCoreApplication::processEvents();
+      slowest_ms = std::max(slowest_ms, MillisecondsSince(start));
+      expected = std::min(limit, expected + piece);
+      if (field->text().size() != expected) {
+        Fault(i, "after paste " + std::to_string(i + 1) + " the entry holds " +
+                     std::to_string(field->text().size()) + " characters, expected " +
+                     std::to_string(expected));
+        break;
+      }
+    }
+    const qsizetype held = field->model().HistoryCharacters();
+    std::printf("pastes=%lld chars=%lld limit=%lld history_chars=%lld slowest_paste_ms=%.0f "
+                "rss_kb=%ld\n",
+                static_cast<long long>(pastes), static_cast<long long>(field->text().size()),
+                static_cast<long long>(limit), static_cast<long long>(held), slowest_ms,
+                ResidentKilobytes());
+    if (held > EntryModel::kUndoBudget) Fault(0, "the undo history holds more than its budget");
+    // A paste refused whole is no step: undo takes back the one that was cut to fit.
+    field->undo();
+    if (field->text().size() != (limit - 1) / piece * piece)
+      Fault(0, "undo did not take back the last paste that fit");
     number = 1;
   } else {
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
