@@ -417,6 +417,27 @@ int main(int argc, char** argv) {
     field->undo();
     if (field->text().size() != (limit - 1) / piece * piece)
       Fault(0, "undo did not take back the last paste that fit");
+    // Pastes over the whole text: each step holds the text it replaced, and past the budget
+    // the oldest go, so the history stays at about one step and memory does not grow.
+    const long rss_before = ResidentKilobytes();
+    qsizetype most_held = 0;
+    for (int i = 0; i < 10; ++i) {
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_End);
+      if (i > 0) most_held = std::max(most_held, field->model().HistoryCharacters());
+    }
+    QCoreApplication::processEvents();
+    const long rss_growth = ResidentKilobytes() - rss_before;
+    std::printf("replacing_pastes=10 most_history_chars=%lld rss_growth_kb=%ld\n",
+                static_cast<long long>(most_held), rss_growth);
+    if (most_held > std::max(EntryModel::kUndoBudget, piece))
+      Fault(0, "the undo history grew past its budget over pastes that replace the text");
+    // One step back; further ones only where a step fits the budget.
+    field->undo();
+    const bool more_undo = piece <= EntryModel::kUndoBudget;
+    if (field->text().size() != piece || field->isUndoAvailable() != more_undo)
+      Fault(0, "undo after the replacing pastes did not give back the one before");
     number = 1;
   } else {
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());

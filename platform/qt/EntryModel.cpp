@@ -195,20 +195,21 @@ void EntryModel::Record(Kind kind, int position, int length, const QString& remo
 }
 
 // Past the budget the oldest steps go, whole steps at a time, as few as free enough; the
-// newest step stays whatever it holds.
+// newest step stays whatever it holds, so when it alone passes the budget it is all that stays.
 void EntryModel::EnforceBudget() {
   if (held_ <= undo_budget_) return;
   const qsizetype excess = held_ - undo_budget_;
-  qsizetype freed = 0;
+  qsizetype running = 0, freed = 0;
   std::size_t cut = 0;
   for (std::size_t k = 1; k < done_; ++k) {
-    freed += history_[k - 1].text.size();
+    running += history_[k - 1].text.size();
     const Kind before = history_[k - 1].kind, kind = history_[k].kind;
     const bool step_starts = kind == Kind::Separator ||
                              (before != Kind::Separator && before != kind && before != Kind::Selection);
-    if (step_starts && freed >= excess) {
+    if (step_starts) {
       cut = k;
-      break;
+      freed = running;
+      if (freed >= excess) break;
     }
   }
   if (cut == 0) return;

@@ -82,29 +82,39 @@ class EntryModelTest : public QObject {
     QCOMPARE(model.text(), QString("x"));
   }
 
-  // Past the budget the oldest steps go: the newest can still be undone, the oldest not.
+  // Past the budget the oldest steps go: the newest can still be undone, the oldest not; a
+  // step larger than the whole budget is the only one kept.
+  void undoMemoryIsBounded_data() {
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<int>("leastUndone");
+    QTest::addColumn<int>("mostUndone");
+    QTest::newRow("steps below the budget") << 300 << 2 << 19;
+    QTest::newRow("steps above the budget") << 3000 << 1 << 1;
+  }
   void undoMemoryIsBounded() {
+    QFETCH(int, piece);
+    QFETCH(int, leastUndone);
+    QFETCH(int, mostUndone);
     constexpr qsizetype kBudget = 1000;
+    const qsizetype bound = std::max<qsizetype>(kBudget, piece);
     EntryModel model(EntryModel::kMaxLength, kBudget);
     for (int i = 0; i < 20; ++i) {
       model.SelectAll();
-      model.Paste(QString(300, QChar('a' + i)));
-      QVERIFY2(model.HistoryCharacters() <= kBudget,
+      model.Paste(QString(piece, QChar('a' + i)));
+      QVERIFY2(model.HistoryCharacters() <= bound,
                qPrintable(QString("paste %1: %2 characters held").arg(i).arg(model.HistoryCharacters())));
     }
-    model.Undo();
-    QCOMPARE(model.text(), QString(300, QChar('a' + 18)));
-    model.Undo();
-    QCOMPARE(model.text(), QString(300, QChar('a' + 17)));
-    int undone = 2;
+    int undone = 0;
     while (model.CanUndo()) {
       model.Undo();
       ++undone;
+      QCOMPARE(model.text(), QString(piece, QChar('a' + 19 - undone)));
     }
-    QVERIFY2(undone < 20, qPrintable(QString("%1 steps undone").arg(undone)));
+    QVERIFY2(undone >= leastUndone && undone <= mostUndone,
+             qPrintable(QString("%1 steps undone").arg(undone)));
     // Redo goes all the way forward again.
     while (model.CanRedo()) model.Redo();
-    QCOMPARE(model.text(), QString(300, QChar('a' + 19)));
+    QCOMPARE(model.text(), QString(piece, QChar('a' + 19)));
   }
 
   // A word of any length is one word for the word keys and the double click, as in the line
