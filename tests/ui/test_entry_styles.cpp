@@ -1,7 +1,9 @@
 // The entry under each style the toolkit has here (Fusion, Windows, and Adwaita with its forms
 // when Debian's adwaita-qt6 is installed), against the line edit under the same style: the same
 // size hints and, with the same texts, caret and selection, the same pixels. ctest runs it at
-// scale 1 and 2.
+// scale 1 and 2, and again under the GTK platform theme, light and dark, at scale 1 and 2
+// (tests/ui/gtk_session.sh), with the style and palette the theme gives the application.
+#include <QFile>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
@@ -15,8 +17,13 @@
 
 namespace {
 
-// The styles to compare under: those of the table that this machine has.
+// The form of the GTK theme the test runs under ("light" or "dark"), empty without it.
+QString GtkThemeForm() { return qEnvironmentVariable("VUZ_GTK_THEME_FORM"); }
+
+// The styles to compare under: those of the table that this machine has; under the GTK theme,
+// the application's own style (an empty name), which the theme chose.
 QStringList Styles() {
+  if (!GtkThemeForm().isEmpty()) return {QString()};
   QStringList styles;
   const QStringList here = QStyleFactory::keys();
   for (const char* name : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Adwaita-HighContrast",
@@ -63,7 +70,26 @@ class EntryStylesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+  void initTestCase() {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    const QString form = GtkThemeForm();
+    if (form.isEmpty()) return;
+    // Qt goes on without a platform theme, and says nothing, when its plugin is missing or
+    // cannot start: the theme's plugin must be loaded here, and its palette of the form asked for.
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(maps.readAll().contains("/libqgtk3.so"),
+             "the GTK platform theme is not in use (is qt6-gtk-platformtheme installed?)");
+    const QPalette palette = QApplication::palette();
+    qInfo("GTK theme, %s: style %s, window %s, base %s, text %s, highlight %s", qPrintable(form),
+          qPrintable(QApplication::style()->name()), qPrintable(palette.color(QPalette::Window).name()),
+          qPrintable(palette.color(QPalette::Base).name()), qPrintable(palette.color(QPalette::Text).name()),
+          qPrintable(palette.color(QPalette::Highlight).name()));
+    const bool dark = form == "dark";
+    QCOMPARE(palette.color(QPalette::Window).lightness() < 128, dark);
+    QCOMPARE(palette.color(QPalette::Base).lightness() < 128, dark);
+    QCOMPARE(palette.color(QPalette::Text).lightness() < 128, !dark);
+  }
 
   void sameAsLineEdit_data() {
     QTest::addColumn<QString>("style");
@@ -72,14 +98,16 @@ class EntryStylesTest : public QObject {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("width");
     for (const QString& style : Styles()) {
-      QTest::addRow("%s, empty", qPrintable(style)) << style << QString() << 0 << 0 << 60;
-      QTest::addRow("%s, digits", qPrintable(style)) << style << QString("12,5") << 2 << 0 << 60;
-      QTest::addRow("%s, selection", qPrintable(style)) << style << QString::fromUtf8("3 Ом") << 0 << 3 << 60;
-      QTest::addRow("%s, past the right edge", qPrintable(style))
+      const QByteArray name = (style.isEmpty() ? QString("GTK theme, %1: %2").arg(GtkThemeForm(), QApplication::style()->name())
+                                               : style).toUtf8();
+      QTest::addRow("%s, empty", name.data()) << style << QString() << 0 << 0 << 60;
+      QTest::addRow("%s, digits", name.data()) << style << QString("12,5") << 2 << 0 << 60;
+      QTest::addRow("%s, selection", name.data()) << style << QString::fromUtf8("3 Ом") << 0 << 3 << 60;
+      QTest::addRow("%s, past the right edge", name.data())
           << style << QString("1.79769313486232E308") << 20 << 0 << 60;
-      QTest::addRow("%s, scrolled back to the start", qPrintable(style))
+      QTest::addRow("%s, scrolled back to the start", name.data())
           << style << QString("1.79769313486232E308") << 0 << 0 << 60;
-      QTest::addRow("%s, wide", qPrintable(style)) << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
+      QTest::addRow("%s, wide", name.data()) << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
     }
   }
   void sameAsLineEdit() {
@@ -88,10 +116,11 @@ class EntryStylesTest : public QObject {
     QFETCH(int, cursor);
     QFETCH(int, selected);
     QFETCH(int, width);
-    const std::unique_ptr<QStyle> chosen(QStyleFactory::create(style));
-    QVERIFY(chosen != nullptr);
-    const Shown stock = Show<QLineEdit>(chosen.get(), text, cursor, selected, width);
-    const Shown ours = Show<Entry>(chosen.get(), text, cursor, selected, width);
+    const std::unique_ptr<QStyle> chosen(style.isEmpty() ? nullptr : QStyleFactory::create(style));
+    QStyle* const used = style.isEmpty() ? QApplication::style() : chosen.get();
+    QVERIFY(used != nullptr);
+    const Shown stock = Show<QLineEdit>(used, text, cursor, selected, width);
+    const Shown ours = Show<Entry>(used, text, cursor, selected, width);
     QVERIFY(!stock.image.isNull());
     QCOMPARE(ours.hint, stock.hint);
     QCOMPARE(ours.minimum, stock.minimum);
