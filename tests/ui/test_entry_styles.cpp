@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QStyleHints>
 
+#include <functional>
 #include <memory>
 
 #include "Entry.h"
@@ -39,8 +40,10 @@ struct Shown {
   QSize hint, minimum;
 };
 
+// `colour`, when given, sets palettes on the window and the field before they are shown.
 template <class Field>
-Shown Show(QStyle* style, const QString& text, int cursor, int selected, int width) {
+Shown Show(QStyle* style, const QString& text, int cursor, int selected, int width,
+           const std::function<void(QWidget& window, QWidget& field)>& colour = {}) {
   QWidget window;
   window.setStyle(style);
   window.setGeometry(100, 100, width + 20, 60);
@@ -48,6 +51,7 @@ Shown Show(QStyle* style, const QString& text, int cursor, int selected, int wid
   field->setParent(&window);
   field->setStyle(style);
   field->setFont(ToQFont(TFont{}));
+  if (colour) colour(window, *field);
   field->setGeometry(10, 10, width, field->sizeHint().height());
   window.show();
   window.activateWindow();
@@ -134,6 +138,57 @@ class EntryStylesTest : public QObject {
         for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
       QFAIL(qPrintable(QString("%1 pixels differ (entry-style-*-%2.png in the temp folder)").arg(differing).arg(name)));
     }
+  }
+
+  // The colours the application gives line edits by class, as platform themes do (the GTK theme
+  // of Qt 6.8 gives them a base of their own), are the entry's too; those set on its window or on
+  // the field itself go over them, as over a line edit's.
+  void colouredLikeLineEdit_data() {
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<bool>("field");
+    QTest::newRow("line edits' colours") << false << false;
+    QTest::newRow("and the window's") << true << false;
+    QTest::newRow("and the field's") << false << true;
+    QTest::newRow("and both") << true << true;
+  }
+  void colouredLikeLineEdit() {
+    QFETCH(bool, window);
+    QFETCH(bool, field);
+    const QPalette before = QApplication::palette("QLineEdit");
+    QPalette lineEdits = QApplication::palette();
+    lineEdits.setColor(QPalette::Base, QColor(0xff, 0xe0, 0xc0));
+    lineEdits.setColor(QPalette::Text, QColor(0x20, 0x30, 0x60));
+    lineEdits.setColor(QPalette::Highlight, QColor(0xa0, 0x30, 0x30));
+    lineEdits.setColor(QPalette::HighlightedText, QColor(0xf0, 0xf0, 0x80));
+    QApplication::setPalette(lineEdits, "QLineEdit");
+    const auto colour = [&](QWidget& w, QWidget& f) {
+      if (window) {
+        QPalette own = w.palette();
+        own.setColor(QPalette::Base, QColor(0xc0, 0xff, 0xc0));
+        own.setColor(QPalette::Highlight, QColor(0x30, 0x30, 0xa0));
+        w.setPalette(own);
+      }
+      if (field) {
+        QPalette own = f.palette();
+        own.setColor(QPalette::Text, QColor(0x90, 0x10, 0x10));
+        f.setPalette(own);
+      }
+    };
+    QStyle* const style = QApplication::style();
+    const QString text = QString::fromUtf8("3 Ом");
+    const Shown stock = Show<QLineEdit>(style, text, 0, 3, 60, colour);
+    const Shown ours = Show<Entry>(style, text, 0, 3, 60, colour);
+    QApplication::setPalette(before, "QLineEdit");
+    QVERIFY(!stock.image.isNull());
+    QCOMPARE(ours.image.size(), stock.image.size());
+    int differing = 0;
+    for (int y = 0; y < ours.image.height(); ++y)
+      for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
+    if (differing != 0) {
+      stock.image.save(QDir::temp().filePath("entry-coloured-stock.png"));
+      ours.image.save(QDir::temp().filePath("entry-coloured-ours.png"));
+    }
+    QCOMPARE(differing, 0);
   }
 
   // A text longer than the entry lays out whole, far from its start: the stretch around the
