@@ -22,6 +22,12 @@ esac
 
 . "$(dirname "$0")/../xvfb.sh"
 require_tools Xvfb
+# In a sanitizer build: GTK and the theme's plugin keep what gtk_init makes until the process
+# ends, hundreds of blocks, many made on GTK's own threads or with stacks deeper than
+# LeakSanitizer keeps, which no suppression tells apart from the program's. The same tests look
+# for leaks in their offscreen runs; here the sanitizers check the rest, unwinding fast (whole
+# stacks at every allocation made a run ten times slower).
+export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0:fast_unwind_on_malloc=1"
 
 work=$(mktemp -d)
 xvfb_pid=""
