@@ -85,10 +85,11 @@ class EntryStylesTest : public QObject {
     QVERIFY2(maps.readAll().contains("/libqgtk3.so"),
              "the GTK platform theme is not in use (is qt6-gtk-platformtheme installed?)");
     const QPalette palette = QApplication::palette();
-    qInfo("GTK theme, %s: style %s, window %s, base %s, text %s, highlight %s", qPrintable(form),
-          qPrintable(QApplication::style()->name()), qPrintable(palette.color(QPalette::Window).name()),
-          qPrintable(palette.color(QPalette::Base).name()), qPrintable(palette.color(QPalette::Text).name()),
-          qPrintable(palette.color(QPalette::Highlight).name()));
+    qInfo("GTK theme, %s: style %s, window %s, base %s (line edits' %s), text %s, highlight %s",
+          qPrintable(form), qPrintable(QApplication::style()->name()),
+          qPrintable(palette.color(QPalette::Window).name()), qPrintable(palette.color(QPalette::Base).name()),
+          qPrintable(QApplication::palette("QLineEdit").color(QPalette::Base).name()),
+          qPrintable(palette.color(QPalette::Text).name()), qPrintable(palette.color(QPalette::Highlight).name()));
     const bool dark = form == "dark";
     QCOMPARE(palette.color(QPalette::Window).lightness() < 128, dark);
     QCOMPARE(palette.color(QPalette::Base).lightness() < 128, dark);
