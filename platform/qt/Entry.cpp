@@ -169,6 +169,7 @@ void Entry::CaretSet() {
 
 void Entry::InitStyleOption(QStyleOptionFrame* option) const {
   option->initFrom(this);
+  option->palette = LinePalette();
   option->rect = contentsRect();
   // Styles may give line edits, by class, a frame of their own.
   option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, &Probe());
@@ -196,6 +197,24 @@ const QLineEdit& Entry::Probe() const {
   if (probe_->font() != font()) probe_->setFont(font());
   probe_->ensurePolished();
   return *probe_;
+}
+
+// The palette of a line edit in the entry's place. Where the application gives line edits
+// colours of their own, by class (platform themes do), a line edit takes those, under what is set
+// on it and on its parents up to its window; else it inherits its parent's palette, as the entry
+// does.
+QPalette Entry::LinePalette() const {
+  const QPalette& own = palette();  // in the colour group of the entry's state
+  const QPalette line_edits = QApplication::palette(&Probe());
+  if (line_edits.isCopyOf(QGuiApplication::palette())) return own;
+  QPalette::ResolveMask set = 0;
+  for (const QWidget* w = this; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
+    set |= w->palette().resolveMask();
+  QPalette inherited = own;
+  inherited.setResolveMask(set);
+  QPalette line = inherited.resolve(line_edits);
+  line.setCurrentColorGroup(own.currentColorGroup());
+  return line;
 }
 
 QRect Entry::LineRect(const QRect& r) const {
@@ -338,9 +357,9 @@ void Entry::UpdateScroll(bool painting) const {
 void Entry::paintEvent(QPaintEvent*) {
   Dispatch([this] {
     QPainter p(this);
-    const QPalette pal = palette();
     QStyleOptionFrame panel;
     InitStyleOption(&panel);
+    const QPalette& pal = panel.palette;
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
     const QRect r = ContentsRect();
     p.setClipRect(r);
@@ -465,7 +484,7 @@ void Entry::changeEvent(QEvent* event) {
       update();
       break;
     case QEvent::ActivationChange:
-      if (!palette().isEqual(QPalette::Active, QPalette::Inactive)) update();
+      if (!LinePalette().isEqual(QPalette::Active, QPalette::Inactive)) update();
       break;
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:

@@ -6,8 +6,9 @@
 //
 // It looks and behaves as the toolkit's line edit does with the application's style: the same
 // frame, text margins and size hints as the style gives a line edit (read from a line edit the
-// style has polished), text position, selection colours and caret, and the same keys (the
-// platform's standard key bindings for moving, selecting, deleting, undo and redo, the
+// style has polished), the colours the application gives a line edit (platform themes may give
+// line edits colours of their own), text position, selection colours and caret, and the same
+// keys (the platform's standard key bindings for moving, selecting, deleting, undo and redo, the
 // clipboard), mouse (click, drag, double and triple click and a drag after them, the middle
 // button's paste of the X selection), input methods, context menu and screen-reader interface
 // (an editable text, with the same events at the same moments). A text of up to
@@ -135,6 +136,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   void InitStyleOption(QStyleOptionFrame* option) const;
   QRect ContentsRect() const;   // where the text may be painted
   const QLineEdit& Probe() const;
+  QPalette LinePalette() const;  // the colours a line edit would be painted in here
   QRect LineRect(const QRect& contents) const;
   void EnsureLayout() const;    // the stretch around the caret laid out
   // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint,

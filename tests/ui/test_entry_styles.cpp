@@ -1,12 +1,15 @@
 // The entry under each style the toolkit has here (Fusion, Windows, and Adwaita with its forms
 // when Debian's adwaita-qt6 is installed), against the line edit under the same style: the same
 // size hints and, with the same texts, caret and selection, the same pixels. ctest runs it at
-// scale 1 and 2.
+// scale 1 and 2, and again under the GTK platform theme, light and dark, at scale 1 and 2
+// (tests/ui/gtk_session.sh), with the style and palette the theme gives the application.
+#include <QFile>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleHints>
 
+#include <functional>
 #include <memory>
 
 #include "Entry.h"
@@ -15,8 +18,13 @@
 
 namespace {
 
-// The styles to compare under: those of the table that this machine has.
+// The form of the GTK theme the test runs under ("light" or "dark"), empty without it.
+QString GtkThemeForm() { return qEnvironmentVariable("VUZ_GTK_THEME_FORM"); }
+
+// The styles to compare under: those of the table that this machine has; under the GTK theme,
+// the application's own style (an empty name), which the theme chose.
 QStringList Styles() {
+  if (!GtkThemeForm().isEmpty()) return {QString()};
   QStringList styles;
   const QStringList here = QStyleFactory::keys();
   for (const char* name : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Adwaita-HighContrast",
@@ -32,8 +40,10 @@ struct Shown {
   QSize hint, minimum;
 };
 
+// `colour`, when given, sets palettes on the window and the field before they are shown.
 template <class Field>
-Shown Show(QStyle* style, const QString& text, int cursor, int selected, int width) {
+Shown Show(QStyle* style, const QString& text, int cursor, int selected, int width,
+           const std::function<void(QWidget& window, QWidget& field)>& colour = {}) {
   QWidget window;
   window.setStyle(style);
   window.setGeometry(100, 100, width + 20, 60);
@@ -41,6 +51,7 @@ Shown Show(QStyle* style, const QString& text, int cursor, int selected, int wid
   field->setParent(&window);
   field->setStyle(style);
   field->setFont(ToQFont(TFont{}));
+  if (colour) colour(window, *field);
   field->setGeometry(10, 10, width, field->sizeHint().height());
   window.show();
   window.activateWindow();
@@ -63,7 +74,27 @@ class EntryStylesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+  void initTestCase() {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    const QString form = GtkThemeForm();
+    if (form.isEmpty()) return;
+    // Qt goes on without a platform theme, and says nothing, when its plugin is missing or
+    // cannot start: the theme's plugin must be loaded here, and its palette of the form asked for.
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(maps.readAll().contains("/libqgtk3.so"),
+             "the GTK platform theme is not in use (is qt6-gtk-platformtheme installed?)");
+    const QPalette palette = QApplication::palette();
+    qInfo("GTK theme, %s: style %s, window %s, base %s (line edits' %s), text %s, highlight %s",
+          qPrintable(form), qPrintable(QApplication::style()->name()),
+          qPrintable(palette.color(QPalette::Window).name()), qPrintable(palette.color(QPalette::Base).name()),
+          qPrintable(QApplication::palette("QLineEdit").color(QPalette::Base).name()),
+          qPrintable(palette.color(QPalette::Text).name()), qPrintable(palette.color(QPalette::Highlight).name()));
+    const bool dark = form == "dark";
+    QCOMPARE(palette.color(QPalette::Window).lightness() < 128, dark);
+    QCOMPARE(palette.color(QPalette::Base).lightness() < 128, dark);
+    QCOMPARE(palette.color(QPalette::Text).lightness() < 128, !dark);
+  }
 
   void sameAsLineEdit_data() {
     QTest::addColumn<QString>("style");
@@ -72,14 +103,16 @@ class EntryStylesTest : public QObject {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("width");
     for (const QString& style : Styles()) {
-      QTest::addRow("%s, empty", qPrintable(style)) << style << QString() << 0 << 0 << 60;
-      QTest::addRow("%s, digits", qPrintable(style)) << style << QString("12,5") << 2 << 0 << 60;
-      QTest::addRow("%s, selection", qPrintable(style)) << style << QString::fromUtf8("3 Ом") << 0 << 3 << 60;
-      QTest::addRow("%s, past the right edge", qPrintable(style))
+      const QByteArray name = (style.isEmpty() ? QString("GTK theme, %1: %2").arg(GtkThemeForm(), QApplication::style()->name())
+                                               : style).toUtf8();
+      QTest::addRow("%s, empty", name.data()) << style << QString() << 0 << 0 << 60;
+      QTest::addRow("%s, digits", name.data()) << style << QString("12,5") << 2 << 0 << 60;
+      QTest::addRow("%s, selection", name.data()) << style << QString::fromUtf8("3 Ом") << 0 << 3 << 60;
+      QTest::addRow("%s, past the right edge", name.data())
           << style << QString("1.79769313486232E308") << 20 << 0 << 60;
-      QTest::addRow("%s, scrolled back to the start", qPrintable(style))
+      QTest::addRow("%s, scrolled back to the start", name.data())
           << style << QString("1.79769313486232E308") << 0 << 0 << 60;
-      QTest::addRow("%s, wide", qPrintable(style)) << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
+      QTest::addRow("%s, wide", name.data()) << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
     }
   }
   void sameAsLineEdit() {
@@ -88,10 +121,11 @@ class EntryStylesTest : public QObject {
     QFETCH(int, cursor);
     QFETCH(int, selected);
     QFETCH(int, width);
-    const std::unique_ptr<QStyle> chosen(QStyleFactory::create(style));
-    QVERIFY(chosen != nullptr);
-    const Shown stock = Show<QLineEdit>(chosen.get(), text, cursor, selected, width);
-    const Shown ours = Show<Entry>(chosen.get(), text, cursor, selected, width);
+    const std::unique_ptr<QStyle> chosen(style.isEmpty() ? nullptr : QStyleFactory::create(style));
+    QStyle* const used = style.isEmpty() ? QApplication::style() : chosen.get();
+    QVERIFY(used != nullptr);
+    const Shown stock = Show<QLineEdit>(used, text, cursor, selected, width);
+    const Shown ours = Show<Entry>(used, text, cursor, selected, width);
     QVERIFY(!stock.image.isNull());
     QCOMPARE(ours.hint, stock.hint);
     QCOMPARE(ours.minimum, stock.minimum);
@@ -105,6 +139,57 @@ class EntryStylesTest : public QObject {
         for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
       QFAIL(qPrintable(QString("%1 pixels differ (entry-style-*-%2.png in the temp folder)").arg(differing).arg(name)));
     }
+  }
+
+  // The colours the application gives line edits by class, as platform themes do (the GTK theme
+  // of Qt 6.8 gives them a base of their own), are the entry's too; those set on its window or on
+  // the field itself go over them, as over a line edit's.
+  void colouredLikeLineEdit_data() {
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<bool>("field");
+    QTest::newRow("line edits' colours") << false << false;
+    QTest::newRow("and the window's") << true << false;
+    QTest::newRow("and the field's") << false << true;
+    QTest::newRow("and both") << true << true;
+  }
+  void colouredLikeLineEdit() {
+    QFETCH(bool, window);
+    QFETCH(bool, field);
+    const QPalette before = QApplication::palette("QLineEdit");
+    QPalette lineEdits = QApplication::palette();
+    lineEdits.setColor(QPalette::Base, QColor(0xff, 0xe0, 0xc0));
+    lineEdits.setColor(QPalette::Text, QColor(0x20, 0x30, 0x60));
+    lineEdits.setColor(QPalette::Highlight, QColor(0xa0, 0x30, 0x30));
+    lineEdits.setColor(QPalette::HighlightedText, QColor(0xf0, 0xf0, 0x80));
+    QApplication::setPalette(lineEdits, "QLineEdit");
+    const auto colour = [&](QWidget& w, QWidget& f) {
+      if (window) {
+        QPalette own = w.palette();
+        own.setColor(QPalette::Base, QColor(0xc0, 0xff, 0xc0));
+        own.setColor(QPalette::Highlight, QColor(0x30, 0x30, 0xa0));
+        w.setPalette(own);
+      }
+      if (field) {
+        QPalette own = f.palette();
+        own.setColor(QPalette::Text, QColor(0x90, 0x10, 0x10));
+        f.setPalette(own);
+      }
+    };
+    QStyle* const style = QApplication::style();
+    const QString text = QString::fromUtf8("3 Ом");
+    const Shown stock = Show<QLineEdit>(style, text, 0, 3, 60, colour);
+    const Shown ours = Show<Entry>(style, text, 0, 3, 60, colour);
+    QApplication::setPalette(before, "QLineEdit");
+    QVERIFY(!stock.image.isNull());
+    QCOMPARE(ours.image.size(), stock.image.size());
+    int differing = 0;
+    for (int y = 0; y < ours.image.height(); ++y)
+      for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
+    if (differing != 0) {
+      stock.image.save(QDir::temp().filePath("entry-coloured-stock.png"));
+      ours.image.save(QDir::temp().filePath("entry-coloured-ours.png"));
+    }
+    QCOMPARE(differing, 0);
   }
 
   // A text longer than the entry lays out whole, far from its start: the stretch around the
