@@ -3,6 +3,7 @@
 // end), with the focus in it.
 //
 //   orca_field entry|lineedit [TEXT]
+//   orca_field --qt-version            (the toolkit's version it runs with)
 //
 // Marks for the screen reader's driver: once the field has the focus, and after each key other
 // than a modifier has been handled by the field (at its press), the accessible description
@@ -62,6 +63,10 @@ class Marks : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--qt-version") == 0) {
+    std::printf("%s\n", qVersion());
+    return 0;
+  }
   QApplication app(argc, argv);
   const bool entry = argc >= 2 && std::strcmp(argv[1], "entry") == 0;
   if (argc < 2 || (!entry && std::strcmp(argv[1], "lineedit") != 0)) {
