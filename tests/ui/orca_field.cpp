@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
