@@ -2,7 +2,7 @@
 #   . "$(dirname "$0")/../xvfb.sh"
 #   read_arguments "$@"               # PROGRAM [--screenshot FILE]: sets program, screenshot
 #   require_tools Xvfb xdotool        # exits 77 (skipped) when one is missing
-#   start_xvfb "$work" [DEPTH]        # sets xvfb_pid and exports DISPLAY; exits 1 on failure
+#   start_xvfb "$work" [DEPTH [OPTION...]]   # sets xvfb_pid and exports DISPLAY; exits 1 on failure
 #   fail "what went wrong"            # reports, with the program's stderr in $work/app.err
 #   wait_end "what"                   # waits for $app_pid to end; fails unless with exit code 0
 #   pixel / colours / expect_pixel    # read a picture of the screen (client area at X0, Y0)
@@ -38,7 +38,8 @@ require_tools() {
 # Xvfb chooses a free display number itself and writes it to fd 3 once it accepts clients.
 start_xvfb() {
   local work=$1 depth=${2:-24}
-  Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  shift $(($# < 2 ? $# : 2))
+  Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local _
   for _ in $(seq 100); do
