@@ -126,8 +126,8 @@ class Entry : public QWidget, private EntryModel::Listener {
   void SelectionSet() override;
   void CaretSet() override;
 
-  // Every change made by the user: the model's action, then what follows each edit (the X
-  // selection, the caret's blinking, a repaint).
+  // Every change made by the user: the model's action, then what follows each edit (the caret's
+  // blinking, a repaint).
   template <class Action>
   void Edit(Action action);
   void SetXSelection() const;
@@ -186,4 +186,5 @@ class Entry : public QWidget, private EntryModel::Listener {
   QPoint triple_click_at_;
   bool selecting_ = false;
   int announced_cursor_ = 0;  // the caret's place screen readers were told last
+  bool setting_text_ = false;  // setText tells screen readers itself
 };
