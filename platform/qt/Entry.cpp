@@ -91,7 +91,7 @@ void Entry::SetXSelection() const {
 // the text inserted into an empty entry, removed to leave it empty, or else replaced.
 void Entry::setText(const QString& text) {
   const QString old = model_.text();
-  const bool had_selection = hasSelectedText();
+  const bool had_selection = model_.HadToldSelection();
   setting_text_ = true;
   model_.SetText(text);
   setting_text_ = false;

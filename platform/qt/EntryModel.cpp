@@ -79,6 +79,7 @@ void EntryModel::SetText(const QString& text) {
   done_ = 0;
   held_ = 0;
   separator_pending_ = false;
+  hidden_selection_ = false;
   if (listener_ != nullptr) {
     listener_->TextChanged(0, old, text_);
     listener_->CursorChanged(old_cursor, old_anchor);
@@ -97,7 +98,8 @@ void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
 
 void EntryModel::MoveCursor(int position, bool mark) {
   position = std::clamp(position, 0, size());
-  const bool had_selection = HasSelection();
+  const bool had_selection = HadToldSelection();
+  hidden_selection_ = false;
   SetCursor(position, mark ? anchor_ : position, true);
   if (listener_ == nullptr) return;
   if (mark || had_selection) {
@@ -108,13 +110,15 @@ void EntryModel::MoveCursor(int position, bool mark) {
 }
 
 void EntryModel::SetSelection(int start, int length) {
+  hidden_selection_ = false;
   const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
   SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()), true);
   if (listener_ != nullptr) listener_->SelectionSet();
 }
 
 void EntryModel::Deselect() {
-  const bool had_selection = HasSelection();
+  const bool had_selection = HadToldSelection();
+  hidden_selection_ = false;
   SetCursor(cursor_, cursor_, true);
   if (had_selection && listener_ != nullptr) listener_->SelectionSet();
 }
@@ -147,6 +151,7 @@ void EntryModel::UpdateDirection(int from) {
 void EntryModel::Apply(int from, int removed_length, const QString& with) {
   const QString removed = listener_ != nullptr ? text_.mid(from, removed_length) : QString();
   text_.replace(from, removed_length, with);
+  hidden_selection_ = false;
   last_segment_.reset();
   UpdateDirection(from);
   if (listener_ != nullptr) listener_->TextChanged(from, removed, with);
@@ -397,11 +402,13 @@ void EntryModel::Redo() {
     cursor = anchor = c.position + (c.kind == Kind::Insert ? c.length : 0);
     ++done_;
   }
+  const bool hidden = kind == Kind::Selection && text_.isEmpty();
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
   if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
   selection_removed_ = old_cursor != old_anchor || HasSelection();
   EndEdit();
+  hidden_selection_ = hidden;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -75,6 +75,9 @@ class EntryModel {
   int cursor() const { return cursor_; }
   int anchor() const { return anchor_; }
   bool HasSelection() const { return anchor_ != cursor_; }
+  // What screen readers are told of as a selection that goes: a selection, or the unseen one
+  // that a redo leaves in an emptied text (see hidden_selection_).
+  bool HadToldSelection() const { return HasSelection() || hidden_selection_; }
   int SelectionStart() const { return std::min(anchor_, cursor_); }
   int SelectionEnd() const { return std::max(anchor_, cursor_); }
   QString SelectedText() const { return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart()); }
@@ -163,6 +166,9 @@ class EntryModel {
   std::size_t done_ = 0;
   qsizetype held_ = 0;
   bool separator_pending_ = false;  // the caret moved: the next edit starts a step
+  // A redo of a removed selection that left the text empty: the line edit keeps that selection,
+  // unseen, and tells it gone (-1 to -1) at the next move of the caret or of the selection.
+  bool hidden_selection_ = false;
   bool selection_removed_ = false;  // by the edit being made
 
   Listener* listener_ = nullptr;

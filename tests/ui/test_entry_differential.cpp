@@ -417,21 +417,14 @@ struct Run {
   int glitch_at = -1;
 };
 
-// Runs one sequence; the first difference as text, or an empty string.
-QString RunSequence(quint32 seed, int length, int* steps_run, int* glitches) {
-  Generator generate(seed);
+// Runs the steps from `initial`; the first difference as text, or an empty string.
+QString RunSteps(const QString& name, const QString& initial, const QString& clipboard, const std::vector<Step>& steps,
+                 const std::vector<int>& offsets, int* steps_run, int* glitches) {
+  const int length = static_cast<int>(steps.size());
   auto* stock = new QLineEdit;
   Window stock_window(stock, 100);
   auto* ours = new Entry;
   Window ours_window(ours, 200);
-  const QString clipboard = generate.Text(4);
-  const QString initial = generate.Below(3) == 0 ? QString() : generate.Text(12);
-  std::vector<Step> steps;
-  std::vector<int> offsets;
-  for (int i = 0; i < length; ++i) {
-    steps.push_back(generate.Next());
-    offsets.push_back(generate.Below(16) - 1);
-  }
   // The line edit first, then the entry on the same steps from the same clipboards.
   Run runs[2];
   QWidget* fields[2] = {stock, ours};
@@ -498,14 +491,54 @@ QString RunSequence(quint32 seed, int length, int* steps_run, int* glitches) {
     done << steps[i].name;
     ++*steps_run;
     if (!(runs[1].states[i] == runs[0].states[i])) {
-      return QString("seed %1, initial \"%2\", steps: %3\n  line edit: %4\n  entry:     %5")
-          .arg(seed).arg(initial, done.join(", "), runs[0].states[i].Show(), runs[1].states[i].Show());
+      return QString("%1, initial \"%2\", steps: %3\n  line edit: %4\n  entry:     %5")
+          .arg(name, initial, done.join(", "), runs[0].states[i].Show(), runs[1].states[i].Show());
     }
   }
   return QString();
 }
 
+// Runs one sequence of random steps.
+QString RunSequence(quint32 seed, int length, int* steps_run, int* glitches) {
+  Generator generate(seed);
+  const QString clipboard = generate.Text(4);
+  const QString initial = generate.Below(3) == 0 ? QString() : generate.Text(12);
+  std::vector<Step> steps;
+  std::vector<int> offsets;
+  for (int i = 0; i < length; ++i) {
+    steps.push_back(generate.Next());
+    offsets.push_back(generate.Below(16) - 1);
+  }
+  return RunSteps(QString("seed %1").arg(seed), initial, clipboard, steps, offsets, steps_run, glitches);
+}
+
+// A key of the platform's bindings for `key`.
+Step KeyStep(QKeySequence::StandardKey key) {
+  const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
+  return {QKeySequence(combination).toString(), [combination](QWidget* w) {
+            QTest::keyClick(w, combination.key(), combination.keyboardModifiers());
+          }, false, key == QKeySequence::Undo || key == QKeySequence::Redo};
+}
+
+Step TypeStep(QChar c) {
+  return {QString("type '%1'").arg(c), [c](QWidget* w) { QTest::keyClick(w, c.toLatin1()); }};
+}
+
+Step ClicksStep(int clicks, int x, int to) {
+  return {QString("%1-click at %2, drag to %3").arg(clicks).arg(x).arg(to), [clicks, x, to](QWidget* w) {
+            for (int i = 0; i < clicks; ++i) {
+              SendMouse(w, QEvent::MouseButtonPress, x, Qt::LeftButton);
+              if (i == 1) SendMouse(w, QEvent::MouseButtonDblClick, x, Qt::LeftButton);
+              if (i + 1 < clicks) SendMouse(w, QEvent::MouseButtonRelease, x, Qt::NoButton);
+            }
+            SendMouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+            SendMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+          }};
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Step)
 
 class EntryDifferentialTest : public QObject {
   Q_OBJECT
@@ -541,6 +574,46 @@ class EntryDifferentialTest : public QObject {
           QAccessible::isActive() ? ", accessibility events compared" : "");
     QCOMPARE(differing, 0);
     QCOMPARE(g_hidden_events, 0);  // nothing told of an object a screen reader cannot find
+  }
+
+  // Sequences that once differed, and what follows them.
+  void knownSequences_data() {
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<std::vector<Step>>("steps");
+    // A redo of a removed selection that empties the text leaves the line edit an unseen
+    // selection, which it tells gone at the next move (seed 5006655 of the sequences before).
+    const std::vector<Step> emptied = {TypeStep('2'), KeyStep(QKeySequence::DeleteStartOfWord), KeyStep(QKeySequence::Undo),
+                                       KeyStep(QKeySequence::MoveToNextWord), KeyStep(QKeySequence::SelectAll),
+                                       KeyStep(QKeySequence::Redo)};
+    const std::pair<const char*, Step> nexts[] = {
+        {"triple click and drag", ClicksStep(3, 34, 64)},
+        {"double click", ClicksStep(2, 34, 34)},
+        {"click", ClicksStep(1, 30, 30)},
+        {"Left", KeyStep(QKeySequence::MoveToPreviousChar)},
+        {"End", KeyStep(QKeySequence::MoveToEndOfLine)},
+        {"Shift+Left", KeyStep(QKeySequence::SelectPreviousChar)},
+        {"Backspace", {"Backspace", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }}},
+        {"set text", {"set text ''", [](QWidget* w) { SetTextOf(w, QString()); }}},
+        {"Tab away and back", {"Tab away, Tab back", [](QWidget* w) {
+                                 QTest::keyClick(w, Qt::Key_Tab);
+                                 QTest::keyClick(NeighbourOf(w), Qt::Key_Tab);
+                               }}},
+    };
+    for (const auto& [name, next] : nexts) {
+      std::vector<Step> steps = emptied;
+      steps.push_back(next);
+      steps.push_back(next);
+      QTest::newRow(qPrintable(QString("redo empties the text, then %1 twice").arg(name))) << QString() << steps;
+    }
+  }
+  void knownSequences() {
+    QFETCH(QString, initial);
+    QFETCH(std::vector<Step>, steps);
+    int steps_run = 0, glitches = 0;
+    const QString difference = RunSteps("known", initial, QString("c"), steps, std::vector<int>(steps.size(), 0), &steps_run, &glitches);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(glitches, 0);
+    QCOMPARE(steps_run, int(steps.size()));
   }
 
  private:
