@@ -711,7 +711,7 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
         [this] { paste(); });
     add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
-        [this] { Edit([this] { model_.RemoveSelection(); }); });
+        [this] { Edit([this] { model_.DeleteSelection(); }); });
     menu->addSeparator();
     add(Tr("Select All"), QKeySequence::SelectAll,
         !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),

@@ -303,6 +303,14 @@ void EntryModel::RemoveSelection() {
   EndEdit();
 }
 
+void EntryModel::DeleteSelection() {
+  if (!HasSelection()) return;
+  separator_pending_ = true;
+  RemoveSelectionCommand();
+  separator_pending_ = true;
+  EndEdit();
+}
+
 void EntryModel::Backspace() {
   if (HasSelection()) {
     RemoveSelection();

@@ -10,8 +10,8 @@
 //   closes the step at the next edit; a caret key that moves nothing closes nothing. Typing,
 //   input-method commits and drops join the typing around them; Backspace, Delete and typing
 //   each close the step when another of them follows; a removed selection joins what follows it
-//   (typing over a selection is one step, and undoing it selects the text again). A paste is a
-//   step of its own. Undo and redo leave a close pending from a move as it was. Undo goes back
+//   (typing over a selection is one step, and undoing it selects the text again). A paste, and the
+//   context menu's Delete, are steps of their own. Undo and redo leave a close pending from a move as it was. Undo goes back
 //   over one step and restores the caret and selection from before it; redo goes forward over one, and where a step follows that began with a move of
 //   the caret, leaves the caret where that step began, as the line edit does.
 // - Memory of the history: each character is held at most once (a command that is done holds
@@ -100,6 +100,8 @@ class EntryModel {
   void Backspace();
   void Delete();
   void RemoveSelection();
+  // The context menu's Delete: a step of its own, as a paste is.
+  void DeleteSelection();
   // An input method: a composition starting takes the selection away; a commit replaces the
   // selection, or the given characters around the caret, and joins the typing.
   void Compose();

@@ -605,6 +605,11 @@ class EntryDifferentialTest : public QObject {
       steps.push_back(next);
       QTest::newRow(qPrintable(QString("redo empties the text, then %1 twice").arg(name))) << QString() << steps;
     }
+    // The context menu's Delete is a step of its own: the typing after it is undone alone.
+    const Step menu_delete{"context menu, Delete", [](QWidget* w) { ContextMenu(w, 10, true, 5); }};
+    QTest::newRow("context menu's Delete, typing, undo")
+        << QString("ab") << std::vector<Step>{KeyStep(QKeySequence::SelectStartOfLine), menu_delete, TypeStep('c'),
+                                              KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Undo)};
   }
   void knownSequences() {
     QFETCH(QString, initial);
