@@ -193,7 +193,7 @@ void EntryModel::Record(Kind kind, int position, int length, const QString& remo
     }
   }
   const int first = kind == Kind::Backspace ? position + length - 1 : position;
-  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_});
+  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_, kind == Kind::Selection && backspacing_});
   held_ += removed.size();
   done_ = history_.size();
   EnforceBudget();
@@ -313,7 +313,9 @@ void EntryModel::DeleteSelection() {
 
 void EntryModel::Backspace() {
   if (HasSelection()) {
+    backspacing_ = true;
     RemoveSelection();
+    backspacing_ = false;
     return;
   }
   // One code point (the last mark of a character, half of nothing), as the line edit takes.
@@ -388,6 +390,7 @@ void EntryModel::Redo() {
   const int old_cursor = cursor_, old_anchor = anchor_;
   int cursor = cursor_, anchor = anchor_;
   Kind kind = history_[done_].kind;
+  bool hidden = false;
   while (done_ < history_.size()) {
     Command& c = history_[done_];
     if (c.kind == Kind::Separator) {
@@ -407,10 +410,11 @@ void EntryModel::Redo() {
     if (c.kind != kind && kind != Kind::Selection) break;
     kind = c.kind;
     Reapply(c);
+    hidden = c.by_backspace && c.length == 1;
     cursor = anchor = c.position + (c.kind == Kind::Insert ? c.length : 0);
     ++done_;
   }
-  const bool hidden = kind == Kind::Selection && text_.isEmpty();
+  hidden = hidden && text_.isEmpty();
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
   if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
@@ -610,7 +614,9 @@ bool EntryModel::Key(QKeyEvent* e) {
     RemoveSelection();
   } else if (e == QKeySequence::DeleteStartOfWord) {
     if (!HasSelection()) SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    backspacing_ = true;
     RemoveSelection();
+    backspacing_ = false;
   } else if (e->key() == Qt::Key_Backspace &&
              (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
     Backspace();

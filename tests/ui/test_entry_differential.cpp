@@ -605,6 +605,14 @@ class EntryDifferentialTest : public QObject {
       steps.push_back(next);
       QTest::newRow(qPrintable(QString("redo empties the text, then %1 twice").arg(name))) << QString() << steps;
     }
+    // Not so when the redo removes more than one character, or a cut one.
+    const Step left = KeyStep(QKeySequence::MoveToPreviousChar);
+    QTest::newRow("redo of Ctrl+Backspace over two characters, then Left twice")
+        << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), KeyStep(QKeySequence::DeleteStartOfWord),
+                                          KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Redo), left, left};
+    QTest::newRow("redo of a cut of one character, then Left twice")
+        << QString() << std::vector<Step>{TypeStep('a'), KeyStep(QKeySequence::SelectAll), KeyStep(QKeySequence::Cut),
+                                          KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Redo), left, left};
     // The context menu's Delete is a step of its own: the typing after it is undone alone.
     const Step menu_delete{"context menu, Delete", [](QWidget* w) { ContextMenu(w, 10, true, 5); }};
     QTest::newRow("context menu's Delete, typing, undo")
