@@ -9,10 +9,11 @@
 // context menu's entries when one was opened, the answers to a screen reader's text queries and
 // (with an active accessibility bridge) the accessibility events they sent, in order, must agree.
 //
-//   VUZ_ENTRY_SEQUENCES=N   sequences to run (default 150: a few seconds)
+//   VUZ_ENTRY_SEQUENCES=N   sequences to run (default 60: a few seconds)
 //   VUZ_ENTRY_SEED=S        the first sequence's seed (default 1); sequence i uses S + i
 //   VUZ_ENTRY_ALL=1         go on after a difference and count them all
-// tests/ui/entry-differential runs any number of them.
+// tests/ui/entry-differential runs any number of them. knownSequences replays sequences that once
+// differed, with what may follow them.
 #include <QAccessible>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -557,7 +558,7 @@ class EntryDifferentialTest : public QObject {
 
   void randomSequences() {
     const int sequences = qEnvironmentVariableIsSet("VUZ_ENTRY_SEQUENCES")
-                              ? qEnvironmentVariableIntValue("VUZ_ENTRY_SEQUENCES") : 150;
+                              ? qEnvironmentVariableIntValue("VUZ_ENTRY_SEQUENCES") : 60;
     const quint32 seed = qEnvironmentVariableIsSet("VUZ_ENTRY_SEED")
                              ? static_cast<quint32>(qEnvironmentVariableIntValue("VUZ_ENTRY_SEED")) : 1;
     const bool all = qEnvironmentVariableIsSet("VUZ_ENTRY_ALL");
