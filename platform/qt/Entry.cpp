@@ -79,9 +79,10 @@ void Entry::Edit(Action action) {
   update();
 }
 
-// On X11 what is selected is the primary selection, as in every other entry: after each key the
-// entry acts on and when the mouse button is released, as the line edit sets it (not at a double click before the
-// release, nor for a selection made by the program, a Tab into the entry or the context menu).
+// On X11 what is selected is the primary selection, as in every other entry: set after each key
+// the entry acts on and when the mouse button is released, as the line edit sets it (not at a
+// double click before the release, nor for a selection made by the program, by a Tab into the
+// entry or by the context menu).
 void Entry::SetXSelection() const {
   if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
     QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);

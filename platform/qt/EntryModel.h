@@ -10,9 +10,10 @@
 //   closes the step at the next edit; a caret key that moves nothing closes nothing. Typing,
 //   input-method commits and drops join the typing around them; Backspace, Delete and typing
 //   each close the step when another of them follows; a removed selection joins what follows it
-//   (typing over a selection is one step, and undoing it selects the text again). A paste, and the
-//   context menu's Delete, are steps of their own. Undo and redo leave a close pending from a move as it was. Undo goes back
-//   over one step and restores the caret and selection from before it; redo goes forward over one, and where a step follows that began with a move of
+//   (typing over a selection is one step, and undoing it selects the text again). A paste and
+//   the context menu's Delete are steps of their own. Undo and redo leave a close pending from a
+//   move as it was. Undo goes back over one step and restores the caret and selection from
+//   before it; redo goes forward over one, and where a step follows that began with a move of
 //   the caret, leaves the caret where that step began, as the line edit does.
 // - Memory of the history: each character is held at most once (a command that is done holds
 //   only the text it removed, one that is undone only the text it would insert again), and once
