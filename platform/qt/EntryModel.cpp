@@ -576,7 +576,7 @@ bool EntryModel::Key(QKeyEvent* e) {
     Copy(SelectedText());
     RemoveSelection();
   } else if (text_.isEmpty() && (e == QKeySequence::DeleteEndOfLine || e == QKeySequence::DeleteCompleteLine)) {
-    // nothing to delete, nothing told
+    Deselect();  // nothing to delete; only an unseen selection is told gone
   } else if (e == QKeySequence::DeleteEndOfLine) {
     SetSelection(cursor_, size() - cursor_);
     Copy(SelectedText());
