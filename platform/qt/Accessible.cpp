@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 
 #include "Controls.h"
 #include "Dispatch.h"
@@ -243,9 +244,9 @@ class EntryAccessible : public QAccessibleWidget,
   }
 
   // QAccessibleTextInterface
-  // No selection is -1 to -1, as the line edit says.
+  // No selection is -1 to -1, as the line edit says; there is no other than the first (0 to 0).
   void selection(int index, int* start, int* end) const override {
-    *start = *end = -1;
+    *start = *end = index == 0 ? -1 : 0;
     if (index == 0 && entry()->hasSelectedText()) {
       *start = entry()->selectionStart();
       *end = entry()->selectionEnd();
@@ -308,31 +309,57 @@ class EntryAccessible : public QAccessibleWidget,
   }
 
  private:
-  // The segment at `offset` (direction 0), the one before it (-1) or after it (1).
+  // The segment at `offset` (direction 0), the one before it (-1) or after it (1), as the line
+  // edit answers: -2 is the caret, -1 the end; past the end, and in an empty text, nothing (-1
+  // to -1). Segments are bounded by the starts and ends of characters, of words, of sentences;
+  // the one before ends at the last bound not after the offset (0 when none, and then it is -1
+  // to 0) and the one after starts at the first bound after it, but nothing after the last.
   QString Segment(int offset, QAccessible::TextBoundaryType type, int direction, int* start, int* end) const {
     const EntryModel& model = entry()->model();
     const int length = model.size();
+    if (offset == -2) offset = model.cursor();
+    if (offset == -1) offset = length;
+    *start = *end = -1;
+    if (length == 0 || offset < 0 || offset > length) return QString();
     if (type == QAccessible::NoBoundary || type == QAccessible::LineBoundary ||
         type == QAccessible::ParagraphBoundary) {  // one line: nothing before or after it
-      *start = direction == 0 ? 0 : -1;
-      *end = direction == 0 ? length : -1;
-      return direction == 0 ? model.text() : QString();
+      if (direction != 0) return QString();
+      *start = 0;
+      *end = length;
+      return model.text();
     }
     const EntryModel::Unit unit = type == QAccessible::CharBoundary   ? EntryModel::Unit::Character
                                   : type == QAccessible::WordBoundary ? EntryModel::Unit::Word
                                                                       : EntryModel::Unit::Sentence;
-    offset = std::clamp(offset, 0, length);
-    std::pair<int, int> segment = model.SegmentAt(offset, unit);
-    // Nothing before the first or after the last: -1 to -1, as the toolkit answers.
-    if (direction < 0) {
-      segment = segment.first > 0 ? model.SegmentAt(segment.first - 1, unit) : std::pair<int, int>{-1, -1};
-    } else if (direction > 0) {
-      segment = segment.second < length && segment.second > segment.first ? model.SegmentAt(segment.second, unit)
-                                                                          : std::pair<int, int>{-1, -1};
+    std::pair<int, int> segment{-1, -1};
+    if (direction == 0) {
+      // At the end: no character; the last word or sentence (where the toolkit's own answer
+      // never comes).
+      if (offset < length || unit != EntryModel::Unit::Character) segment = model.SegmentAt(offset, unit);
+    } else if (direction < 0) {
+      if (offset > 0) {
+        // The end of the text bounds a segment unless the text ends in blanks or punctuation
+        // (by words).
+        const bool bound = offset < length || unit != EntryModel::Unit::Word || EndsWord(model);
+        const int last = offset == length && bound ? length : model.SegmentAt(std::min(offset, length - 1), unit).first;
+        segment = {last > 0 ? model.SegmentAt(last - 1, unit).first : -1, last};
+      }
+    } else if (offset < length) {
+      const int next = model.SegmentAt(offset, unit).second;
+      if (next < length) segment = {next, model.SegmentAt(next, unit).second};
     }
     *start = segment.first;
     *end = segment.second;
     return segment.first < 0 ? QString() : model.text().mid(*start, *end - *start);
+  }
+
+  // Whether a word ends at the end of the text (it does not end in blanks or punctuation).
+  static bool EndsWord(const EntryModel& model) {
+    const QString& text = model.text();
+    const int from = model.SnapBack(std::max(0, model.size() - 64));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, QStringView(text).mid(from));
+    finder.toEnd();
+    return (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) != 0;
   }
 };
 

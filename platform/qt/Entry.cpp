@@ -75,19 +75,51 @@ Entry::~Entry() = default;
 template <class Action>
 void Entry::Edit(Action action) {
   action();
-  SetXSelection();
   RestartBlink();
   update();
 }
 
-// On X11 what is selected is the primary selection, as in every other entry.
+// On X11 what is selected is the primary selection, as in every other entry: set after each key
+// the entry acts on and when the mouse button is released, as the line edit sets it (not at a
+// double click before the release, nor for a selection made by the program, by a Tab into the
+// entry or by the context menu).
 void Entry::SetXSelection() const {
   if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
     QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
 }
 
+// Screen readers are told as the line edit tells them: the selection gone, the caret moved, then
+// the text inserted into an empty entry, removed to leave it empty, or else replaced.
 void Entry::setText(const QString& text) {
+  const QString old = model_.text();
+  const bool had_selection = model_.HadToldSelection();
+  setting_text_ = true;
   model_.SetText(text);
+  setting_text_ = false;
+  const int cursor = model_.cursor();
+  const bool moved = cursor != announced_cursor_;
+  announced_cursor_ = cursor;
+  if (QAccessible::isActive()) {
+    if (had_selection) {
+      QAccessibleTextSelectionEvent selection(this, -1, -1);
+      selection.setCursorPosition(cursor);
+      QAccessible::updateAccessibility(&selection);
+    }
+    if (moved) {
+      QAccessibleTextCursorEvent caret(this, cursor);
+      QAccessible::updateAccessibility(&caret);
+    }
+    if (old.isEmpty()) {
+      QAccessibleTextInsertEvent event(this, 0, model_.text());
+      QAccessible::updateAccessibility(&event);
+    } else if (model_.text().isEmpty()) {
+      QAccessibleTextRemoveEvent event(this, 0, old);
+      QAccessible::updateAccessibility(&event);
+    } else {
+      QAccessibleTextUpdateEvent event(this, 0, old, model_.text());
+      QAccessible::updateAccessibility(&event);
+    }
+  }
   hscroll_ = 0;
   RestartBlink();
   update();
@@ -120,7 +152,7 @@ void Entry::TextChanged(int position, const QString& removed, const QString& ins
   layout_dirty_ = true;
   prefix_widths_.resize(std::min(prefix_widths_.size(), static_cast<std::size_t>(position / kPrefixChunk)));
   if (position < prefix_at_) prefix_at_ = -1;
-  NotifyAccessible(position, removed, inserted);
+  if (!setting_text_) NotifyAccessible(position, removed, inserted);
   update();
 }
 
@@ -156,6 +188,7 @@ void Entry::SelectionSet() {
 }
 
 void Entry::CaretSet() {
+  if (setting_text_) return;  // told by setText
   const int cursor = model_.cursor();
   if (cursor == announced_cursor_) return;
   announced_cursor_ = cursor;
@@ -534,7 +567,10 @@ bool Entry::event(QEvent* event) {
 
 void Entry::keyPressEvent(QKeyEvent* event) {
   bool handled = false;
-  Dispatch([&] { Edit([&] { handled = model_.Key(event); }); });
+  Dispatch([&] {
+    Edit([&] { handled = model_.Key(event); });
+    if (handled) SetXSelection();
+  });
   if (handled) {
     event->accept();
   } else {
@@ -695,7 +731,7 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
         [this] { paste(); });
     add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
-        [this] { Edit([this] { model_.RemoveSelection(); }); });
+        [this] { Edit([this] { model_.DeleteSelection(); }); });
     menu->addSeparator();
     add(Tr("Select All"), QKeySequence::SelectAll,
         !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),

@@ -22,6 +22,9 @@
 //   the text with blanks up to the offset.
 // - Between an edit and the next paint, the caret's rectangle and the positions under points
 //   are where that paint will put them; the line edit answers with the scroll of its last paint.
+// - A screen reader's question for the word or sentence at the end of the text, or for the word
+//   at the start of a text that begins with a blank or punctuation, is answered (the last or the
+//   first one): the line edit's answer never comes, its toolkit's default spins there.
 // - Character extents for screen readers are where the characters are painted (empty for those
 //   outside the laid-out stretch), not where a layout of the whole text would put them.
 // - A text longer than kWholeLayoutLimit is drawn from its stretch at the fraction of a pixel
@@ -127,8 +130,8 @@ class Entry : public QWidget, private EntryModel::Listener {
   void SelectionSet() override;
   void CaretSet() override;
 
-  // Every change made by the user: the model's action, then what follows each edit (the X
-  // selection, the caret's blinking, a repaint).
+  // Every change made by the user: the model's action, then what follows each edit (the caret's
+  // blinking, a repaint).
   template <class Action>
   void Edit(Action action);
   void SetXSelection() const;
@@ -188,4 +191,5 @@ class Entry : public QWidget, private EntryModel::Listener {
   QPoint triple_click_at_;
   bool selecting_ = false;
   int announced_cursor_ = 0;  // the caret's place screen readers were told last
+  bool setting_text_ = false;  // setText tells screen readers itself
 };

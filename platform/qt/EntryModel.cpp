@@ -79,6 +79,7 @@ void EntryModel::SetText(const QString& text) {
   done_ = 0;
   held_ = 0;
   separator_pending_ = false;
+  hidden_selection_ = false;
   if (listener_ != nullptr) {
     listener_->TextChanged(0, old, text_);
     listener_->CursorChanged(old_cursor, old_anchor);
@@ -97,7 +98,8 @@ void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
 
 void EntryModel::MoveCursor(int position, bool mark) {
   position = std::clamp(position, 0, size());
-  const bool had_selection = HasSelection();
+  const bool had_selection = HadToldSelection();
+  hidden_selection_ = false;
   SetCursor(position, mark ? anchor_ : position, true);
   if (listener_ == nullptr) return;
   if (mark || had_selection) {
@@ -108,13 +110,15 @@ void EntryModel::MoveCursor(int position, bool mark) {
 }
 
 void EntryModel::SetSelection(int start, int length) {
+  hidden_selection_ = false;
   const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
   SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()), true);
   if (listener_ != nullptr) listener_->SelectionSet();
 }
 
 void EntryModel::Deselect() {
-  const bool had_selection = HasSelection();
+  const bool had_selection = HadToldSelection();
+  hidden_selection_ = false;
   SetCursor(cursor_, cursor_, true);
   if (had_selection && listener_ != nullptr) listener_->SelectionSet();
 }
@@ -147,6 +151,7 @@ void EntryModel::UpdateDirection(int from) {
 void EntryModel::Apply(int from, int removed_length, const QString& with) {
   const QString removed = listener_ != nullptr ? text_.mid(from, removed_length) : QString();
   text_.replace(from, removed_length, with);
+  hidden_selection_ = false;
   last_segment_.reset();
   UpdateDirection(from);
   if (listener_ != nullptr) listener_->TextChanged(from, removed, with);
@@ -188,7 +193,7 @@ void EntryModel::Record(Kind kind, int position, int length, const QString& remo
     }
   }
   const int first = kind == Kind::Backspace ? position + length - 1 : position;
-  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_});
+  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_, kind == Kind::Selection && backspacing_});
   held_ += removed.size();
   done_ = history_.size();
   EnforceBudget();
@@ -299,9 +304,19 @@ void EntryModel::RemoveSelection() {
   EndEdit();
 }
 
+void EntryModel::DeleteSelection() {
+  if (!HasSelection()) return;
+  separator_pending_ = true;
+  RemoveSelectionCommand();
+  separator_pending_ = true;
+  EndEdit();
+}
+
 void EntryModel::Backspace() {
   if (HasSelection()) {
+    backspacing_ = true;
     RemoveSelection();
+    backspacing_ = false;
     return;
   }
   // One code point (the last mark of a character, half of nothing), as the line edit takes.
@@ -376,6 +391,7 @@ void EntryModel::Redo() {
   const int old_cursor = cursor_, old_anchor = anchor_;
   int cursor = cursor_, anchor = anchor_;
   Kind kind = history_[done_].kind;
+  bool hidden = false;
   while (done_ < history_.size()) {
     Command& c = history_[done_];
     if (c.kind == Kind::Separator) {
@@ -395,14 +411,17 @@ void EntryModel::Redo() {
     if (c.kind != kind && kind != Kind::Selection) break;
     kind = c.kind;
     Reapply(c);
+    hidden = c.by_backspace && c.length == 1;
     cursor = anchor = c.position + (c.kind == Kind::Insert ? c.length : 0);
     ++done_;
   }
+  hidden = hidden && text_.isEmpty();
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
   if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
   selection_removed_ = old_cursor != old_anchor || HasSelection();
   EndEdit();
+  hidden_selection_ = hidden;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,7 +577,7 @@ bool EntryModel::Key(QKeyEvent* e) {
     Copy(SelectedText());
     RemoveSelection();
   } else if (text_.isEmpty() && (e == QKeySequence::DeleteEndOfLine || e == QKeySequence::DeleteCompleteLine)) {
-    // nothing to delete, nothing told
+    Deselect();  // nothing to delete; only an unseen selection is told gone
   } else if (e == QKeySequence::DeleteEndOfLine) {
     SetSelection(cursor_, size() - cursor_);
     Copy(SelectedText());
@@ -596,7 +615,9 @@ bool EntryModel::Key(QKeyEvent* e) {
     RemoveSelection();
   } else if (e == QKeySequence::DeleteStartOfWord) {
     if (!HasSelection()) SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    backspacing_ = true;
     RemoveSelection();
+    backspacing_ = false;
   } else if (e->key() == Qt::Key_Backspace &&
              (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
     Backspace();

@@ -10,9 +10,10 @@
 //   closes the step at the next edit; a caret key that moves nothing closes nothing. Typing,
 //   input-method commits and drops join the typing around them; Backspace, Delete and typing
 //   each close the step when another of them follows; a removed selection joins what follows it
-//   (typing over a selection is one step, and undoing it selects the text again). A paste is a
-//   step of its own. Undo and redo leave a close pending from a move as it was. Undo goes back
-//   over one step and restores the caret and selection from before it; redo goes forward over one, and where a step follows that began with a move of
+//   (typing over a selection is one step, and undoing it selects the text again). A paste and
+//   the context menu's Delete are steps of their own. Undo and redo leave a close pending from a
+//   move as it was. Undo goes back over one step and restores the caret and selection from
+//   before it; redo goes forward over one, and where a step follows that began with a move of
 //   the caret, leaves the caret where that step began, as the line edit does.
 // - Memory of the history: each character is held at most once (a command that is done holds
 //   only the text it removed, one that is undone only the text it would insert again), and once
@@ -75,6 +76,9 @@ class EntryModel {
   int cursor() const { return cursor_; }
   int anchor() const { return anchor_; }
   bool HasSelection() const { return anchor_ != cursor_; }
+  // What screen readers are told of as a selection that goes: a selection, or the unseen one
+  // that a redo leaves in an emptied text (see hidden_selection_).
+  bool HadToldSelection() const { return HasSelection() || hidden_selection_; }
   int SelectionStart() const { return std::min(anchor_, cursor_); }
   int SelectionEnd() const { return std::max(anchor_, cursor_); }
   QString SelectedText() const { return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart()); }
@@ -97,6 +101,8 @@ class EntryModel {
   void Backspace();
   void Delete();
   void RemoveSelection();
+  // The context menu's Delete: a step of its own, as a paste is.
+  void DeleteSelection();
   // An input method: a composition starting takes the selection away; a commit replaces the
   // selection, or the given characters around the caret, and joins the typing.
   void Compose();
@@ -136,6 +142,7 @@ class EntryModel {
     int length;          // characters inserted or removed
     QString text;        // held only while needed: removed text while done, inserted while undone
     int cursor_before, anchor_before;
+    bool by_backspace = false;  // a selection removed by Backspace or Ctrl+Backspace
   };
 
   void Apply(int from, int removed_length, const QString& with);  // no history
@@ -163,6 +170,11 @@ class EntryModel {
   std::size_t done_ = 0;
   qsizetype held_ = 0;
   bool separator_pending_ = false;  // the caret moved: the next edit starts a step
+  // A redo of one character selected and removed by Backspace or Ctrl+Backspace, which left the
+  // text empty: the line edit keeps that selection, unseen, and tells it gone (-1 to -1) at the
+  // next move of the caret or of the selection (not so after other removals, nor of more).
+  bool hidden_selection_ = false;
+  bool backspacing_ = false;  // the selection being removed goes by Backspace
   bool selection_removed_ = false;  // by the edit being made
 
   Listener* listener_ = nullptr;

@@ -368,66 +368,76 @@ class EntryTest : public QObject {
              qPrintable(QString("caret at x %1").arg(caret.center().x())));
   }
 
-  // What a screen reader reads by characters, words and sentences: the line edit's answers
-  // (before the end of the text, where the toolkit's own answer never comes).
+  // What a screen reader reads by characters, words, sentences and lines: the line edit's
+  // answers, at every offset, the caret (-2), the end (-1) and past the end. The toolkit's own
+  // word and sentence query at the end of the text, and its word query at the start of a text
+  // that begins with a blank or punctuation, never return: the line edit is not asked there.
   void accessibleTextLikeLineEdit_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("words and blanks") << QString("12 abc  def");
     QTest::newRow("Cyrillic and punctuation") << QString::fromUtf8("Сила тока, А: 1.5e-3");
     QTest::newRow("sentences") << QString("One two. Three? Four 1.5 five!  Six");
     QTest::newRow("marks and a surrogate pair") << QString::fromUtf8("e\u0301t\u00e9 \U0001F600 ok");
+    QTest::newRow("blanks and punctuation at the ends") << QString(" ab, cd. ");
+    QTest::newRow("empty") << QString();
   }
   void accessibleTextLikeLineEdit() {
     QFETCH(QString, text);
     QLineEdit stock;
     stock.setText(text);
+    stock.setCursorPosition(int(text.size()) / 2);
     Entry ours;
     ours.setText(text);
+    ours.setCursorPosition(int(text.size()) / 2);
     QAccessibleTextInterface* expected = QAccessible::queryAccessibleInterface(&stock)->textInterface();
     QAccessibleTextInterface* actual = QAccessible::queryAccessibleInterface(&ours)->textInterface();
+    const int length = int(text.size());
     for (const QAccessible::TextBoundaryType type :
          {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
           QAccessible::LineBoundary}) {
-      for (int offset = 0; offset < text.size(); ++offset) {
-        int s0 = 0, e0 = 0, s1 = 0, e1 = 0;
-        const QString where = QString("type %1 offset %2").arg(int(type)).arg(offset);
-        QCOMPARE(actual->textAtOffset(offset, type, &s1, &e1), expected->textAtOffset(offset, type, &s0, &e0));
-        QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" at: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
-        // Before and after: the toolkit's own answers by characters and lines; by words and
-        // sentences it joins a segment of blanks and punctuation to its neighbours in ways of
-        // its own, so there the entry's segments must lie next to the one at the offset.
-        const QString before = actual->textBeforeOffset(offset, type, &s1, &e1);
-        if (s1 >= 0) QVERIFY2(e1 == s0 && before == text.mid(s1, e1 - s1), qPrintable(where + " before"));
-        const QString after = actual->textAfterOffset(offset, type, &s1, &e1);
-        if (s1 >= 0) QVERIFY2(s1 == e0 && after == text.mid(s1, e1 - s1), qPrintable(where + " after"));
-        if (type == QAccessible::CharBoundary || type == QAccessible::LineBoundary) {
-          QCOMPARE(actual->textBeforeOffset(offset, type, &s1, &e1), expected->textBeforeOffset(offset, type, &s0, &e0));
-          if (s0 < 0) e0 = -1;  // -1 to 0 in the first segment: nothing before it
-          QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" before: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
-          QCOMPARE(actual->textAfterOffset(offset, type, &s1, &e1), expected->textAfterOffset(offset, type, &s0, &e0));
-          QVERIFY2(s1 == s0 && e1 == e0, qPrintable(where + QString(" after: %1-%2, the line edit %3-%4").arg(s1).arg(e1).arg(s0).arg(e0)));
+      for (int offset = -2; offset <= length + 1; ++offset) {
+        const int at = offset == -2 ? length / 2 : offset == -1 ? length : offset;
+        const bool spins = type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
+                           (at == length || (type == QAccessible::WordBoundary && at == 0 && !text.at(0).isLetterOrNumber()));
+        for (const int kind : {-1, 0, 1}) {
+          if (kind == 0 && spins) continue;
+          int s0 = 7, e0 = 7, s1 = 7, e1 = 7;
+          const auto ask = [&](QAccessibleTextInterface* t, int* s, int* e) {
+            return kind < 0 ? t->textBeforeOffset(offset, type, s, e)
+                   : kind == 0 ? t->textAtOffset(offset, type, s, e) : t->textAfterOffset(offset, type, s, e);
+          };
+          const QString want = ask(expected, &s0, &e0), got = ask(actual, &s1, &e1);
+          QVERIFY2(got == want && s1 == s0 && e1 == e0,
+                   qPrintable(QString("type %1 offset %2 %3: '%4' %5-%6, the line edit '%7' %8-%9")
+                                  .arg(int(type)).arg(offset).arg(kind < 0 ? "before" : kind == 0 ? "at" : "after")
+                                  .arg(got).arg(s1).arg(e1).arg(want).arg(s0).arg(e0)));
         }
       }
     }
-    // The selection, none and some, as the line edit gives it.
+    // The selection, none and some, as the line edit gives it; there is no second one.
     for (const int selected : {0, 2}) {
       stock.setSelection(1, selected);
       ours.setSelection(1, selected);
       if (selected == 0) stock.deselect(), ours.deselect();
       QCOMPARE(actual->selectionCount(), expected->selectionCount());
-      int s0 = 7, e0 = 7, s1 = 7, e1 = 7;
-      expected->selection(0, &s0, &e0);
-      actual->selection(0, &s1, &e1);
-      QCOMPARE(s1, s0);
-      QCOMPARE(e1, e0);
+      for (const int index : {0, 1}) {
+        int s0 = 7, e0 = 7, s1 = 7, e1 = 7;
+        expected->selection(index, &s0, &e0);
+        actual->selection(index, &s1, &e1);
+        QCOMPARE(s1, s0);
+        QCOMPARE(e1, e0);
+      }
       QCOMPARE(actual->cursorPosition(), expected->cursorPosition());
     }
-    // At the end the entry answers at once: no character, the last word.
-    int start = -1, end = -1;
-    QCOMPARE(actual->textAtOffset(int(text.size()), QAccessible::CharBoundary, &start, &end), QString());
-    QCOMPARE(start, int(text.size()));
-    QVERIFY(!actual->textAtOffset(int(text.size()), QAccessible::WordBoundary, &start, &end).isEmpty());
-    QCOMPARE(end, int(text.size()));
+    // At the end the entry answers at once where the toolkit never does: the last word and
+    // sentence.
+    if (length > 0) {
+      int start = -1, end = -1;
+      QVERIFY(!actual->textAtOffset(length, QAccessible::WordBoundary, &start, &end).isEmpty());
+      QCOMPARE(end, length);
+      QVERIFY(!actual->textAtOffset(-1, QAccessible::SentenceBoundary, &start, &end).isEmpty());
+      QCOMPARE(end, length);
+    }
   }
 
   // The same queries on ten million characters answer within 20 ms each, counted in the

@@ -1,24 +1,31 @@
 // The entry against the toolkit's line edit on random sequences: the same seeded steps (keys of
 // the platform's bindings, Latin and Cyrillic typing, the clipboard, undo and redo, mouse
 // presses, clicks, double and triple clicks and drags, input-method compositions and commits,
-// drops)
-// go to an Entry and to a QLineEdit of the same geometry and font, and after every step their
-// text, caret, selection, undo and redo availability, clipboard and (with an active
-// accessibility bridge) the kinds of accessibility events they sent must agree.
+// drops, the program setting the text, the focus leaving and coming back by Tab, Shift+Tab, the
+// mouse and the window's deactivation, the context menu and each of its entries) go to an Entry
+// and to a QLineEdit of the same geometry and font, each in an active window of its own beside a
+// button that takes the focus, one sequence first in the line edit, then in the entry. After
+// every step their text, caret, selection, undo and redo availability, clipboard, focus, the
+// context menu's entries when one was opened, the answers to a screen reader's text queries and
+// (with an active accessibility bridge) the accessibility events they sent, in order, must agree.
 //
-//   VUZ_ENTRY_SEQUENCES=N   sequences to run (default 150: a few seconds)
+//   VUZ_ENTRY_SEQUENCES=N   sequences to run (default 60: a few seconds)
 //   VUZ_ENTRY_SEED=S        the first sequence's seed (default 1); sequence i uses S + i
 //   VUZ_ENTRY_ALL=1         go on after a difference and count them all
-// tests/ui/entry-differential runs any number of them.
+// tests/ui/entry-differential runs any number of them. knownSequences replays sequences that once
+// differed, with what may follow them.
 #include <QAccessible>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QMenu>
+#include <QPushButton>
 #include <QStyleHints>
 
 #include <functional>
+#include <utility>
 
 #include "Entry.h"
 #include "Graphics.h"
@@ -63,6 +70,9 @@ void Record(QAccessibleEvent* event) {
       g_events->push_back({event->type(), e->changePosition(), 0, e->textRemoved()});
       break;
     }
+    case QAccessible::Focus:
+      g_events->push_back({event->type(), 0, 0, {}});
+      break;
     case QAccessible::TextUpdated: {
       auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
       g_events->push_back({event->type(), e->changePosition(), 0, e->textRemoved() + "|" + e->textInserted()});
@@ -97,26 +107,124 @@ struct State {
   int selection_start;
   QString selection;
   bool undo, redo;
-  QString clipboard;
+  QString clipboard, x_selection;  // the X selection where there is one
   int caret_x;  // where the caret is on the screen (the text's scroll)
+  bool focus;
+  QString menu;     // the context menu's entries, when the step opened it
+  QString queries;  // a screen reader's text queries and their answers
   std::vector<Event> events;
   bool operator==(const State&) const = default;
   QString Show() const {
-    return QString("\"%1\" caret %2 at x %9 selection %3 \"%4\" undo %5 redo %6 clipboard \"%7\" events %8")
+    return QString("\"%1\" caret %2 at x %9 selection %3 \"%4\" undo %5 redo %6 clipboard \"%7\" X selection \"%13\" focus %10 events %8%11%12")
         .arg(text).arg(cursor).arg(selected ? selection_start : -1).arg(selection).arg(undo).arg(redo)
-        .arg(clipboard, Describe(events)).arg(caret_x);
+        .arg(clipboard, Describe(events)).arg(caret_x).arg(focus)
+        .arg(menu.isEmpty() ? QString() : "\n    menu: " + menu, "\n    queries: " + queries).arg(x_selection);
   }
 };
+
+QString g_menu;  // what the last context menu offered
+
+// The screen reader's text queries at the caret (-2), the end (-1), the start, the last
+// character, the end, past it and at `random`, by characters, words, sentences and lines; and
+// the selection queries.
+QString Queries(QWidget* field, int random) {
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+  const int length = text->characterCount();
+  QStringList out;
+  for (const QAccessible::TextBoundaryType type :
+       {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary, QAccessible::LineBoundary}) {
+    for (const int offset : {-2, -1, 0, length - 1, length, length + 1, random}) {
+      for (const int kind : {-1, 0, 1}) {
+        // The toolkit's own word and sentence query at the end of the text, and its word query
+        // at the start of a text that begins with a blank or punctuation, never return (Qt 6.4
+        // and 6.8): the line edit is not asked there, nor is the entry.
+        const int at = offset == -2 ? text->cursorPosition() : offset == -1 ? length : offset;
+        if (kind == 0 && type != QAccessible::CharBoundary && type != QAccessible::LineBoundary &&
+            (at == length || (type == QAccessible::WordBoundary && at == 0 && length > 0 &&
+                              !text->text(0, 1).at(0).isLetterOrNumber())))
+          continue;
+        int start = 7, end = 7;
+        const QString answer = kind < 0   ? text->textBeforeOffset(offset, type, &start, &end)
+                               : kind == 0 ? text->textAtOffset(offset, type, &start, &end)
+                                           : text->textAfterOffset(offset, type, &start, &end);
+        out << QString("%1%2@%3='%4'%5-%6").arg(QChar("bax"[kind + 1])).arg(int(type)).arg(offset).arg(answer).arg(start).arg(end);
+      }
+    }
+  }
+  for (const int index : {0, 1}) {
+    int start = 7, end = 7;
+    text->selection(index, &start, &end);
+    out << QString("sel%1=%2-%3").arg(index).arg(start).arg(end);
+  }
+  out << QString("count=%1 cursor=%2").arg(text->selectionCount()).arg(text->cursorPosition());
+  return out.join(' ');
+}
 
 // After a redo the line edit of Qt 6.4 may say it has selected text while its selection start
 // is -1 and nothing is drawn selected: that counts as no selection.
 template <class Field>
-State StateOf(Field* field, std::vector<Event> events) {
+State StateOf(Field* field, std::vector<Event> events, int random_offset) {
   const bool selected = field->hasSelectedText() && field->selectionStart() >= 0;
   return {field->text(), field->cursorPosition(), selected, selected ? field->selectionStart() : -1,
           selected ? field->selectedText() : QString(), field->isUndoAvailable(), field->isRedoAvailable(),
-          QGuiApplication::clipboard()->text(),
-          field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), std::move(events)};
+          QGuiApplication::clipboard()->text(), QGuiApplication::clipboard()->text(QClipboard::Selection),
+          field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), field->hasFocus(),
+          std::exchange(g_menu, QString()), Queries(field, random_offset), std::move(events)};
+}
+
+// Waits until `window` is the active window (the platform's answer, not a sleep).
+void WaitActive(QWidget* window) {
+  window->activateWindow();
+  QDeadlineTimer deadline(5000);
+  while (QApplication::activeWindow() != window && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QWidget* g_elsewhere = nullptr;  // another window, for the field's window to lose the activation to
+
+QPushButton* NeighbourOf(QWidget* field) { return field->window()->findChild<QPushButton*>(); }
+
+// The context menu, opened as the pointer or the menu key opens it; its entries are noted, and
+// then the entry `pick` of its commands (Undo, Redo, Cut, Copy, Paste, Delete, Select All) is
+// clicked, or the menu closed with Escape (-1, or when the entry is disabled).
+void ContextMenu(QWidget* field, int x, bool by_mouse, int pick) {
+  const QPoint at(x, 10);
+  QContextMenuEvent event(by_mouse ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+  QCoreApplication::sendEvent(field, &event);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) {
+    g_menu = "none";
+    return;
+  }
+  QStringList entries;
+  QList<QAction*> commands;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      entries << "--";
+      continue;
+    }
+    commands << action;
+    entries << QString("%1[%2%3%4%5]").arg(action->text(), action->isEnabled() ? "" : " disabled",
+                                          action->isVisible() ? "" : " hidden", action->shortcut().toString(),
+                                          action->menu() != nullptr ? " submenu" : "");
+  }
+  g_menu = entries.join(' ') + " " + menu->objectName();
+  if (pick >= 0 && pick < commands.size() && commands.at(pick)->isEnabled()) {
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(commands.at(pick)).center());
+  } else {
+    QTest::keyClick(menu, Qt::Key_Escape);
+  }
+  if (QApplication::activePopupWidget() == menu) menu->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+void SetTextOf(QWidget* field, const QString& text) {
+  if (auto* stock = qobject_cast<QLineEdit*>(field)) {
+    stock->setText(text);
+  } else {
+    static_cast<Entry*>(field)->setText(text);
+  }
 }
 
 void SendMouse(QWidget* w, QEvent::Type type, int x, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
@@ -141,6 +249,8 @@ class Generator {
   }
 
   Step Next() {
+    // One step in ten is one of these, which the sequences before had not.
+    if (Below(10) == 0) return NextRare();
     static const QKeySequence::StandardKey kBound[] = {
         QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
         QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
@@ -211,7 +321,7 @@ class Generator {
                 QCoreApplication::sendEvent(w, &event);
               }};
     }
-    if (kind < 98) {
+    if (kind < 96) {
       const QString dropped = Text(3);
       return {QString("drop of '%1' at %2").arg(dropped).arg(x), [dropped, x](QWidget* w) {
                 QMimeData data;
@@ -239,75 +349,197 @@ class Generator {
   }
 
  private:
+  // The program setting the text, the focus going away and back, the context menu.
+  Step NextRare() {
+    const int kind = Below(12);
+    const int x = Below(kWidth);
+    if (kind < 2) {
+      const QString text = Below(4) == 0 ? QString() : Text(8);
+      return {QString("set text '%1'").arg(text), [text](QWidget* w) { SetTextOf(w, text); }};
+    }
+    if (kind < 5) {
+      static const char* const kNames[] = {"Tab away, Tab back", "Tab away, Shift+Tab back", "Shift+Tab away, Tab back"};
+      const int how = Below(3);
+      return {kNames[how], [how](QWidget* w) {
+                QTest::keyClick(w, how == 2 ? Qt::Key_Backtab : Qt::Key_Tab, how == 2 ? Qt::ShiftModifier : Qt::NoModifier);
+                QTest::keyClick(NeighbourOf(w), how == 1 ? Qt::Key_Backtab : Qt::Key_Tab,
+                                how == 1 ? Qt::ShiftModifier : Qt::NoModifier);
+              }};
+    }
+    if (kind < 6) {
+      return {QString("click away, click back at %1").arg(x), [x](QWidget* w) {
+                QPushButton* neighbour = NeighbourOf(w);
+                const QPoint centre = neighbour->rect().center();
+                QMouseEvent press(QEvent::MouseButtonPress, centre, neighbour->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, {});
+                QCoreApplication::sendEvent(neighbour, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, centre, neighbour->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, {});
+                QCoreApplication::sendEvent(neighbour, &release);
+                SendMouse(w, QEvent::MouseButtonPress, x, Qt::LeftButton);
+                SendMouse(w, QEvent::MouseButtonRelease, x, Qt::NoButton);
+              }};
+    }
+    if (kind < 7) {
+      return {"window deactivated and activated", [](QWidget* w) {
+                WaitActive(g_elsewhere);
+                WaitActive(w->window());
+              }};
+    }
+    static const char* const kCommands[] = {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+    const int pick = Below(8) - 1;
+    const bool by_mouse = Below(2) == 0;
+    return {QString("context menu by %1 at %2, %3").arg(by_mouse ? "mouse" : "key").arg(x).arg(pick < 0 ? "Escape" : kCommands[pick]),
+            [x, by_mouse, pick](QWidget* w) { ContextMenu(w, x, by_mouse, pick); }, false, pick == 0 || pick == 1};
+  }
+
   QRandomGenerator random_;
 };
 
+// The field and, after it in the tab order, a button that takes the focus.
 struct Window {
   QWidget window;
   explicit Window(QWidget* field, int y) {
-    window.setGeometry(100, y, kWidth + 20, 41);
+    window.setGeometry(100, y, kWidth + 80, 41);
     field->setParent(&window);
     field->setGeometry(10, 10, kWidth, 21);
     field->setFont(ToQFont(TFont{}));
+    auto* neighbour = new QPushButton("OK", &window);
+    neighbour->setFocusPolicy(Qt::StrongFocus);
+    neighbour->setGeometry(kWidth + 20, 10, 50, 21);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
   }
 };
 
-// Runs one sequence; the first difference as text, or an empty string.
-QString RunSequence(quint32 seed, int length, int* steps_run, int* glitches) {
-  Generator generate(seed);
+// One sequence in one field: its state after each step, and the steps.
+struct Run {
+  std::vector<State> states;
+  std::vector<bool> skipped;
+  std::vector<QString> clipboards, x_selections;  // before each step
+  int glitch_at = -1;
+};
+
+// Runs the steps from `initial`; the first difference as text, or an empty string.
+QString RunSteps(const QString& name, const QString& initial, const QString& clipboard, const std::vector<Step>& steps,
+                 const std::vector<int>& offsets, int* steps_run, int* glitches) {
+  const int length = static_cast<int>(steps.size());
   auto* stock = new QLineEdit;
   Window stock_window(stock, 100);
   auto* ours = new Entry;
   Window ours_window(ours, 200);
-  QGuiApplication::clipboard()->setText(generate.Text(4));
-  const QString initial = generate.Below(3) == 0 ? QString() : generate.Text(12);
-  stock->setText(initial);
-  ours->setText(initial);
+  // The line edit first, then the entry on the same steps from the same clipboards.
+  Run runs[2];
+  QWidget* fields[2] = {stock, ours};
+  for (int f = 0; f < 2; ++f) {
+    QWidget* field = fields[f];
+    Run& run = runs[f];
+    SetTextOf(field, initial);
+    WaitActive(field->window());
+    field->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    g_recorded = field;
+    for (int i = 0; i < length; ++i) {
+      if (f == 1 && runs[0].glitch_at >= 0 && i >= runs[0].glitch_at) break;
+      QClipboard* board = QGuiApplication::clipboard();
+      if (f == 0) {
+        if (i == 0) {
+          board->setText(clipboard);
+          if (board->supportsSelection()) board->setText(clipboard, QClipboard::Selection);
+        }
+        run.clipboards.push_back(board->text());
+        run.x_selections.push_back(board->text(QClipboard::Selection));
+      } else {
+        board->setText(runs[0].clipboards[i]);
+        if (board->supportsSelection()) board->setText(runs[0].x_selections[i], QClipboard::Selection);
+      }
+      const Step& step = steps[i];
+      auto* line_edit = qobject_cast<QLineEdit*>(field);
+      const bool selected = line_edit != nullptr ? line_edit->hasSelectedText() : static_cast<Entry*>(field)->hasSelectedText();
+      const bool skip = f == 0 ? step.departure_with_selection && selected : runs[0].skipped[i];
+      run.skipped.push_back(skip);
+      if (skip) {
+        run.states.push_back({});
+        continue;
+      }
+      std::vector<Event> events;
+      g_events = &events;
+      step.act(field);
+      field->repaint();  // the line edit scrolls as it paints
+      g_events = nullptr;
+      // Without an accessibility bridge no screen reader hears anything, and what a line edit
+      // hands the update handler then differs between toolkit versions (6.4's sends nothing,
+      // 6.8's some selection events): the events are compared where a reader is listening.
+      if (step.untold || !QAccessible::isActive()) events.clear();
+      run.states.push_back(line_edit != nullptr ? StateOf(line_edit, std::move(events), offsets[i])
+                                                : StateOf(static_cast<Entry*>(field), std::move(events), offsets[i]));
+      // Qt 6.4's line edit, after some redos, says it has selected text while its selection
+      // start is -1, or puts its caret past the end of the text, and edits from there on its
+      // own way: the sequence ends there.
+      if (line_edit != nullptr && ((line_edit->hasSelectedText() && line_edit->selectionStart() < 0) ||
+                                   line_edit->cursorPosition() > line_edit->text().size())) {
+        run.glitch_at = i;
+        break;
+      }
+    }
+    g_recorded = nullptr;
+  }
   QStringList done;
   for (int i = 0; i < length; ++i) {
-    const Step step = generate.Next();
-    if (step.departure_with_selection && (stock->hasSelectedText() || ours->hasSelectedText())) continue;
-    const QString clipboard = QGuiApplication::clipboard()->text();
-    std::vector<Event> stock_events, our_events;
-    g_events = &stock_events;
-    g_recorded = stock;
-    step.act(stock);
-    stock->repaint();  // the line edit scrolls as it paints
-    State expected = StateOf(stock, stock_events);
-    QGuiApplication::clipboard()->setText(clipboard);
-    g_events = &our_events;
-    g_recorded = ours;
-    step.act(ours);
-    ours->repaint();
-    g_events = nullptr;
-    // Without an accessibility bridge no screen reader hears anything, and what a line edit
-    // hands the update handler then differs between toolkit versions (6.4's sends nothing,
-    // 6.8's some selection events): the events are compared where a reader is listening.
-    if (step.untold || !QAccessible::isActive()) {
-      expected.events.clear();
-      our_events.clear();
-    }
-    const State actual = StateOf(ours, our_events);
-    done << step.name;
-    ++*steps_run;
-    // Qt 6.4's line edit, after some redos, says it has selected text while its selection
-    // start is -1, or puts its caret past the end of the text, and edits from there on its own
-    // way: the sequence ends there.
-    if ((stock->hasSelectedText() && stock->selectionStart() < 0) || stock->cursorPosition() > stock->text().size()) {
+    if (i == runs[0].glitch_at) {
       ++*glitches;
       return QString();
     }
-    if (!(actual == expected)) {
-      return QString("seed %1, initial \"%2\", steps: %3\n  line edit: %4\n  entry:     %5")
-          .arg(seed).arg(initial, done.join(", "), expected.Show(), actual.Show());
+    if (runs[0].skipped[i]) continue;
+    done << steps[i].name;
+    ++*steps_run;
+    if (!(runs[1].states[i] == runs[0].states[i])) {
+      return QString("%1, initial \"%2\", steps: %3\n  line edit: %4\n  entry:     %5")
+          .arg(name, initial, done.join(", "), runs[0].states[i].Show(), runs[1].states[i].Show());
     }
   }
   return QString();
 }
 
+// Runs one sequence of random steps.
+QString RunSequence(quint32 seed, int length, int* steps_run, int* glitches) {
+  Generator generate(seed);
+  const QString clipboard = generate.Text(4);
+  const QString initial = generate.Below(3) == 0 ? QString() : generate.Text(12);
+  std::vector<Step> steps;
+  std::vector<int> offsets;
+  for (int i = 0; i < length; ++i) {
+    steps.push_back(generate.Next());
+    offsets.push_back(generate.Below(16) - 1);
+  }
+  return RunSteps(QString("seed %1").arg(seed), initial, clipboard, steps, offsets, steps_run, glitches);
+}
+
+// A key of the platform's bindings for `key`.
+Step KeyStep(QKeySequence::StandardKey key) {
+  const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
+  return {QKeySequence(combination).toString(), [combination](QWidget* w) {
+            QTest::keyClick(w, combination.key(), combination.keyboardModifiers());
+          }, false, key == QKeySequence::Undo || key == QKeySequence::Redo};
+}
+
+Step TypeStep(QChar c) {
+  return {QString("type '%1'").arg(c), [c](QWidget* w) { QTest::keyClick(w, c.toLatin1()); }};
+}
+
+Step ClicksStep(int clicks, int x, int to) {
+  return {QString("%1-click at %2, drag to %3").arg(clicks).arg(x).arg(to), [clicks, x, to](QWidget* w) {
+            for (int i = 0; i < clicks; ++i) {
+              SendMouse(w, QEvent::MouseButtonPress, x, Qt::LeftButton);
+              if (i == 1) SendMouse(w, QEvent::MouseButtonDblClick, x, Qt::LeftButton);
+              if (i + 1 < clicks) SendMouse(w, QEvent::MouseButtonRelease, x, Qt::NoButton);
+            }
+            SendMouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+            SendMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+          }};
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Step)
 
 class EntryDifferentialTest : public QObject {
   Q_OBJECT
@@ -315,6 +547,10 @@ class EntryDifferentialTest : public QObject {
  private slots:
   void initTestCase() {
     QGuiApplication::styleHints()->setCursorFlashTime(0);
+    elsewhere_.setGeometry(400, 100, 50, 41);
+    elsewhere_.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere_));
+    g_elsewhere = &elsewhere_;
     QAccessible::installUpdateHandler(Record);
     if (qEnvironmentVariableIsSet("VUZ_A11Y_SESSION")) QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
   }
@@ -322,7 +558,7 @@ class EntryDifferentialTest : public QObject {
 
   void randomSequences() {
     const int sequences = qEnvironmentVariableIsSet("VUZ_ENTRY_SEQUENCES")
-                              ? qEnvironmentVariableIntValue("VUZ_ENTRY_SEQUENCES") : 150;
+                              ? qEnvironmentVariableIntValue("VUZ_ENTRY_SEQUENCES") : 60;
     const quint32 seed = qEnvironmentVariableIsSet("VUZ_ENTRY_SEED")
                              ? static_cast<quint32>(qEnvironmentVariableIntValue("VUZ_ENTRY_SEED")) : 1;
     const bool all = qEnvironmentVariableIsSet("VUZ_ENTRY_ALL");
@@ -340,6 +576,62 @@ class EntryDifferentialTest : public QObject {
     QCOMPARE(differing, 0);
     QCOMPARE(g_hidden_events, 0);  // nothing told of an object a screen reader cannot find
   }
+
+  // Sequences that once differed, and what follows them.
+  void knownSequences_data() {
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<std::vector<Step>>("steps");
+    // A redo of a removed selection that empties the text leaves the line edit an unseen
+    // selection, which it tells gone at the next move (seed 5006655 of the sequences before).
+    const std::vector<Step> emptied = {TypeStep('2'), KeyStep(QKeySequence::DeleteStartOfWord), KeyStep(QKeySequence::Undo),
+                                       KeyStep(QKeySequence::MoveToNextWord), KeyStep(QKeySequence::SelectAll),
+                                       KeyStep(QKeySequence::Redo)};
+    const std::pair<const char*, Step> nexts[] = {
+        {"triple click and drag", ClicksStep(3, 34, 64)},
+        {"double click", ClicksStep(2, 34, 34)},
+        {"click", ClicksStep(1, 30, 30)},
+        {"Left", KeyStep(QKeySequence::MoveToPreviousChar)},
+        {"End", KeyStep(QKeySequence::MoveToEndOfLine)},
+        {"Shift+Left", KeyStep(QKeySequence::SelectPreviousChar)},
+        {"Backspace", {"Backspace", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }}},
+        {"set text", {"set text ''", [](QWidget* w) { SetTextOf(w, QString()); }}},
+        {"Tab away and back", {"Tab away, Tab back", [](QWidget* w) {
+                                 QTest::keyClick(w, Qt::Key_Tab);
+                                 QTest::keyClick(NeighbourOf(w), Qt::Key_Tab);
+                               }}},
+    };
+    for (const auto& [name, next] : nexts) {
+      std::vector<Step> steps = emptied;
+      steps.push_back(next);
+      steps.push_back(next);
+      QTest::newRow(qPrintable(QString("redo empties the text, then %1 twice").arg(name))) << QString() << steps;
+    }
+    // Not so when the redo removes more than one character, or a cut one.
+    const Step left = KeyStep(QKeySequence::MoveToPreviousChar);
+    QTest::newRow("redo of Ctrl+Backspace over two characters, then Left twice")
+        << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), KeyStep(QKeySequence::DeleteStartOfWord),
+                                          KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Redo), left, left};
+    QTest::newRow("redo of a cut of one character, then Left twice")
+        << QString() << std::vector<Step>{TypeStep('a'), KeyStep(QKeySequence::SelectAll), KeyStep(QKeySequence::Cut),
+                                          KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Redo), left, left};
+    // The context menu's Delete is a step of its own: the typing after it is undone alone.
+    const Step menu_delete{"context menu, Delete", [](QWidget* w) { ContextMenu(w, 10, true, 5); }};
+    QTest::newRow("context menu's Delete, typing, undo")
+        << QString("ab") << std::vector<Step>{KeyStep(QKeySequence::SelectStartOfLine), menu_delete, TypeStep('c'),
+                                              KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Undo)};
+  }
+  void knownSequences() {
+    QFETCH(QString, initial);
+    QFETCH(std::vector<Step>, steps);
+    int steps_run = 0, glitches = 0;
+    const QString difference = RunSteps("known", initial, QString("c"), steps, std::vector<int>(steps.size(), 0), &steps_run, &glitches);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(glitches, 0);
+    QCOMPARE(steps_run, int(steps.size()));
+  }
+
+ private:
+  QWidget elsewhere_;
 };
 
 VUZ_UI_TEST_MAIN(EntryDifferentialTest)
