@@ -218,6 +218,13 @@ class EntryAccessible : public QAccessibleWidget,
 
   Entry* entry() const { return static_cast<Entry*>(widget()); }
 
+  // The entry's one child widget is the line edit it draws its frame for, which is no part of
+  // what a reader sees.
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::EditableTextInterface)

@@ -49,9 +49,28 @@ QString Displayed(QStringView text) {
   return shown;
 }
 
+// The line edit the entry reads how the style treats a line edit from, and draws its frame for: a
+// child over the whole entry that paints nothing, takes no focus, no input and no mouse (what
+// falls on it goes to the entry). Styles that follow the state of each line edit they have
+// polished and animate its changes (a focus frame that fades in) see the entry's frame as this
+// line edit's, and their repaints of it, while the animation runs, repaint the entry under it.
+class FrameProbe : public QLineEdit {
+ public:
+  explicit FrameProbe(QWidget* entry) : QLineEdit(entry) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
 }  // namespace
 
-Entry::Entry(QWidget* parent) : QWidget(parent) {
+Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FrameProbe>(this)) {
   InstallAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -219,13 +238,9 @@ QRect Entry::ContentsRect() const {
   return style()->subElementRect(QStyle::SE_LineEditContents, &panel, &Probe()).marginsRemoved(Probe().textMargins());
 }
 
-// A line edit the entry's style has polished, with the entry's font, never shown, never edited
-// and never told to screen readers: how the style treats a line edit is read from it.
+// The frame probe with the entry's style and font, polished by the style: never edited, and
+// hidden from screen readers by the entry's accessible interface.
 const QLineEdit& Entry::Probe() const {
-  if (probe_ == nullptr) {
-    probe_ = std::make_unique<QLineEdit>();
-    probe_->setAttribute(Qt::WA_DontShowOnScreen);
-  }
   if (probe_->style() != style()) probe_->setStyle(style());
   if (probe_->font() != font()) probe_->setFont(font());
   probe_->ensurePolished();
@@ -393,7 +408,7 @@ void Entry::paintEvent(QPaintEvent*) {
     QStyleOptionFrame panel;
     InitStyleOption(&panel);
     const QPalette& pal = panel.palette;
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, &Probe());
     const QRect r = ContentsRect();
     p.setClipRect(r);
     UpdateScroll(true);
@@ -533,6 +548,7 @@ void Entry::changeEvent(QEvent* event) {
 // Keys
 
 bool Entry::event(QEvent* event) {
+  if (event->type() == QEvent::Resize) probe_->setGeometry(rect());
   if (event->type() == QEvent::ShortcutOverride) {
     // Keys the entry acts on are its own, not shortcuts of the window.
     auto* key = static_cast<QKeyEvent*>(event);

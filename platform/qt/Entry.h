@@ -6,7 +6,10 @@
 //
 // It looks and behaves as the toolkit's line edit does with the application's style: the same
 // frame, text margins and size hints as the style gives a line edit (read from a line edit the
-// style has polished), the colours the application gives a line edit (platform themes may give
+// style has polished, a child of the entry that paints nothing, for which the entry draws its
+// frame: styles that animate a line edit's changes of state, as Adwaita fades its focus frame in
+// and out, animate the entry's frame as that line edit's, and their repaints of it repaint the
+// entry), the colours the application gives a line edit (platform themes may give
 // line edits colours of their own), text position, selection colours and caret, and the same
 // keys (the platform's standard key bindings for moving, selecting, deleting, undo and redo, the
 // clipboard), mouse (click, drag, double and triple click and a drag after them, the middle
@@ -18,6 +21,9 @@
 // Intended departures from the toolkit's line edit, besides those of EntryModel:
 // - Undo and redo are told to screen readers (the text removed and inserted, the caret): the
 //   line edit of Qt 6.4 tells them nothing, and a reader then reads a text that is gone.
+// - The line edit the entry draws its frame for is no part of what screen readers see (the entry
+//   has no accessible children), but the toolkit tells them that it is shown and hidden, with
+//   the window.
 // - A screen reader's insertion past the end of the text appends it, where the line edit pads
 //   the text with blanks up to the offset.
 // - Between an edit and the next paint, the caret's rectangle and the positions under points
@@ -156,7 +162,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   int preedit_cursor_ = 0;
   QList<QTextLayout::FormatRange> preedit_formats_;
 
-  mutable std::unique_ptr<QLineEdit> probe_;
+  const std::unique_ptr<QLineEdit> probe_;
   mutable QTextLayout layout_;
   mutable bool layout_dirty_ = true;
   mutable int layout_start_ = 0, layout_end_ = 0;

@@ -127,6 +127,12 @@ class AccessibleTest : public QObject {
     std::vector<QAccessibleInterface*> all;
     Walk(QAccessible::queryAccessibleInterface(Form1->Widget()), all);
     QVERIFY(std::find(all.begin(), all.end(), iface) != all.end());
+    // An entry is one object: the line edit it draws its frame for is not a child of it.
+    if (role == QAccessible::EditableText) {
+      QCOMPARE(iface->childCount(), 0);
+      const QPoint inside = iface->rect().center();
+      QCOMPARE(iface->childAt(inside.x(), inside.y()), nullptr);
+    }
   }
 
   void windowIsAWindow() {

@@ -45,11 +45,15 @@ struct Event {
 std::vector<Event>* g_events = nullptr;
 QObject* g_recorded = nullptr;
 
-int g_hidden_events = 0;  // events about a line edit of no window (as the entry's probe is)
+// Events about a line edit of no window, or about the entry's own line edit, which it draws its
+// frame for and which is no part of what a reader sees, by type.
+QMap<int, int> g_hidden_events;
 
 void Record(QAccessibleEvent* event) {
   auto* line_edit = qobject_cast<QLineEdit*>(event->object());
-  if (line_edit != nullptr && line_edit->parent() == nullptr && !line_edit->isVisible()) ++g_hidden_events;
+  if (line_edit != nullptr && ((line_edit->parent() == nullptr && !line_edit->isVisible()) ||
+                               dynamic_cast<Entry*>(line_edit->parent()) != nullptr))
+    ++g_hidden_events[event->type()];
   if (g_events == nullptr || event->object() != g_recorded) return;
   switch (event->type()) {
     case QAccessible::TextCaretMoved:
@@ -574,7 +578,11 @@ class EntryDifferentialTest : public QObject {
           sequences, steps, seed, differing, glitches,
           QAccessible::isActive() ? ", accessibility events compared" : "");
     QCOMPARE(differing, 0);
-    QCOMPARE(g_hidden_events, 0);  // nothing told of an object a screen reader cannot find
+    // Nothing told of an object a screen reader cannot find, but that the entry's line edit was
+    // shown and hidden with its window.
+    const int shown = g_hidden_events.take(QAccessible::ObjectShow);
+    QCOMPARE(g_hidden_events.take(QAccessible::ObjectHide), shown);
+    QCOMPARE(g_hidden_events, (QMap<int, int>{}));
   }
 
   // Sequences that once differed, and what follows them.

@@ -3,6 +3,8 @@
 // size hints and, with the same texts, caret and selection, the same pixels. ctest runs it at
 // scale 1 and 2, and again under the GTK platform theme, light and dark, at scale 1 and 2
 // (tests/ui/gtk_session.sh), with the style and palette the theme gives the application.
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QStyle>
@@ -66,6 +68,62 @@ Shown Show(QStyle* style, const QString& text, int cursor, int selected, int wid
   QCoreApplication::processEvents();
   return {field->grab().toImage().convertToFormat(QImage::Format_RGB32), field->sizeHint(),
           field->minimumSizeHint()};
+}
+
+// The number of pixels in which two pictures of the same size differ.
+int Differing(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
+// What the field shows right after each of two changes of its state, and once the style has had
+// time to end what it animates (its focus frame's fade, say): the field (with no focus) and a
+// widget that takes the focus from it in a window, `first` and `second` done to them in turn,
+// each followed by a picture at once (the field's first paint in its new state, where the style
+// sees the change) and one kSettle ms later. Pictures at other moments would compare two
+// animations at times that differ by what the machine was doing; these moments do not, as long
+// as the first picture comes before the animation could have ended: a capture whose first
+// picture came later than kPrompt ms after its change (a machine that stalled) is taken again.
+constexpr int kSettle = 300, kPrompt = 100;
+using Change = std::function<void(QWidget& field, QWidget& other)>;
+
+template <class Field>
+QList<QImage> Transitions(QStyle* style, int width, const Change& first, const Change& second) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QWidget window;
+    window.setStyle(style);
+    window.setGeometry(100, 100, width + 20, 60);
+    auto* field = new Field;
+    field->setParent(&window);
+    field->setStyle(style);
+    field->setFont(ToQFont(TFont{}));
+    field->setText(QString("12,5"));
+    field->setGeometry(10, 10, width, field->sizeHint().height());
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->setGeometry(10, 45, 10, 10);
+    QCursor::setPos(window.geometry().bottomRight() + QPoint(50, 50));
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) return {};
+    other->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QList<QImage> shown;
+    bool prompt = true;
+    for (const Change* change : {&first, &second}) {
+      QElapsedTimer since;
+      since.start();
+      (*change)(*field, *other);
+      shown << field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      prompt = prompt && since.elapsed() < kPrompt;
+      QTest::qWait(kSettle);
+      shown << field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    if (prompt) return shown;
+  }
+  return {};
 }
 
 }  // namespace
@@ -139,6 +197,58 @@ class EntryStylesTest : public QObject {
         for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
       QFAIL(qPrintable(QString("%1 pixels differ (entry-style-*-%2.png in the temp folder)").arg(differing).arg(name)));
     }
+  }
+
+  // Styles may animate a line edit's changes of state (Adwaita fades its focus frame in and out,
+  // with a frame of its own for about 200 ms): the entry's frame goes through the same pictures at
+  // the same moments. Offscreen the styles animate nothing; ctest runs this under X11.
+  void animatedLikeLineEdit_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("pointer");  // the pointer comes in and goes out, else the focus
+    for (const QString& style : Styles()) {
+      const QByteArray name = style.toUtf8();
+      QTest::addRow("%s, focus in and out", name.data()) << style << 60 << false;
+      QTest::addRow("%s, pointer in and out", name.data()) << style << 60 << true;
+    }
+  }
+  void animatedLikeLineEdit() {
+    if (QGuiApplication::platformName() != "xcb") QSKIP("styles animate nothing offscreen");
+    if (!GtkThemeForm().isEmpty()) QSKIP("the run without the GTK theme has its styles");
+    QFETCH(QString, style);
+    QFETCH(int, width);
+    QFETCH(bool, pointer);
+    const std::unique_ptr<QStyle> used(QStyleFactory::create(style));
+    QVERIFY(used != nullptr);
+    const Change in = [&](QWidget& field, QWidget&) {
+      if (pointer) {
+        QCursor::setPos(field.mapToGlobal(field.rect().center()));
+      } else {
+        field.setFocus(Qt::OtherFocusReason);
+      }
+    };
+    const Change out = [&](QWidget& field, QWidget& other) {
+      if (pointer) {
+        QCursor::setPos(field.window()->geometry().bottomRight() + QPoint(50, 50));
+      } else {
+        other.setFocus(Qt::OtherFocusReason);
+      }
+    };
+    const QList<QImage> stock = Transitions<QLineEdit>(used.get(), width, in, out);
+    const QList<QImage> ours = Transitions<Entry>(used.get(), width, in, out);
+    QVERIFY2(stock.size() == 4 && ours.size() == 4, "no capture came promptly after its change");
+    static const char* const kMoments[] = {"in, at once", "in, settled", "out, at once", "out, settled"};
+    QStringList failures;
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(ours[i].size(), stock[i].size());
+      if (const int differing = Differing(ours[i], stock[i])) {
+        const QString name = QString("%1-%2").arg(QTest::currentDataTag(), kMoments[i]).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+        stock[i].save(QDir::temp().filePath("entry-animated-stock-" + name + ".png"));
+        ours[i].save(QDir::temp().filePath("entry-animated-ours-" + name + ".png"));
+        failures << QString("%1: %2 pixels differ").arg(kMoments[i]).arg(differing);
+      }
+    }
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("; ") + " (entry-animated-*.png in the temp folder)"));
   }
 
   // The colours the application gives line edits by class, as platform themes do (the GTK theme
