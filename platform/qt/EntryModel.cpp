@@ -92,7 +92,8 @@ void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
   if (old_cursor == cursor_ && old_anchor == anchor_) return;
-  if (separate) separator_pending_ = true;
+  // The caret moving closes the step; the selection going with the caret staying does not.
+  if (separate && (cursor_ != old_cursor || HasSelection())) separator_pending_ = true;
   if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
 }
 
@@ -114,6 +115,12 @@ void EntryModel::SetSelection(int start, int length) {
   const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
   SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()), true);
   if (listener_ != nullptr) listener_->SelectionSet();
+}
+
+// Selecting all closes the step even when all was selected.
+void EntryModel::SelectAll() {
+  if (!text_.isEmpty()) separator_pending_ = true;
+  SetSelection(0, size());
 }
 
 void EntryModel::Deselect() {
@@ -164,8 +171,15 @@ void EntryModel::TruncateRedo() {
 
 void EntryModel::Record(Kind kind, int position, int length, const QString& removed) {
   TruncateRedo();
-  if (separator_pending_ && !history_.empty() && history_.back().kind != Kind::Separator)
-    history_.push_back(Command{Kind::Separator, cursor_, cursor_, 0, QString(), cursor_, anchor_});
+  // The start of a step keeps where the caret and the selection were as its first key acted (after
+  // the first character typed), for a redo that stops there; it stays when the steps after it are
+  // undone and others made in their place.
+  if (separator_pending_ && !history_.empty() && history_.back().kind != Kind::Separator) {
+    const int caret = kind == Kind::Backspace ? position + length - 1 : position + (kind == Kind::Insert ? 1 : 0);
+    const bool selection = kind == Kind::Selection;
+    history_.push_back(Command{Kind::Separator, caret, caret, 0, QString(), selection ? cursor_ : caret,
+                               selection ? anchor_ : caret});
+  }
   separator_pending_ = false;
   Command* last = history_.empty() ? nullptr : &history_.back();
   if (last != nullptr && last->kind == kind) {
@@ -396,15 +410,10 @@ void EntryModel::Redo() {
     Command& c = history_[done_];
     if (c.kind == Kind::Separator) {
       ++done_;
-      // The caret goes where the following step began.
+      // The caret goes where the following step began, as the step's start kept it.
       if (done_ < history_.size()) {
-        const Command& next = history_[done_];
-        if (next.kind == Kind::Selection) {
-          cursor = next.cursor_before;
-          anchor = next.anchor_before;
-        } else {
-          cursor = anchor = next.first + (next.kind == Kind::Insert ? 1 : 0);
-        }
+        cursor = c.cursor_before;
+        anchor = c.anchor_before;
       }
       break;
     }

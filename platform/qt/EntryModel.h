@@ -6,15 +6,18 @@
 // The rules are those of the toolkit's line edit as it behaves with the same keys:
 //
 // - Undo history. Edits are kept as commands (typed or inserted text, a Backspace, a Delete, a
-//   removed selection). Moving the caret or changing the selection, when it changes anything,
-//   closes the step at the next edit; a caret key that moves nothing closes nothing. Typing,
-//   input-method commits and drops join the typing around them; Backspace, Delete and typing
-//   each close the step when another of them follows; a removed selection joins what follows it
-//   (typing over a selection is one step, and undoing it selects the text again). A paste and
-//   the context menu's Delete are steps of their own. Undo and redo leave a close pending from a
+//   removed selection). Moving the caret, or making a selection, closes the step at the next
+//   edit; a caret key that moves nothing closes nothing, nor does taking the selection away
+//   with the caret staying where it is, while selecting all does even when all was selected
+//   (unless the text is empty). Typing, input-method commits and drops join the typing around
+//   them; Backspace, Delete and typing each close the step when another of them follows; a
+//   removed selection joins what follows it (typing over a selection is one step, and undoing
+//   it selects the text again). A paste and the context menu's Delete are steps of their own. Undo and redo leave a close pending from a
 //   move as it was. Undo goes back over one step and restores the caret and selection from
 //   before it; redo goes forward over one, and where a step follows that began with a move of
-//   the caret, leaves the caret where that step began, as the line edit does.
+//   the caret, leaves the caret and the selection as they were when that step began (after its
+//   first typed character), as the line edit does. That start stays when the steps after it are
+//   undone and others made in their place, with where the first of them began.
 // - Memory of the history: each character is held at most once (a command that is done holds
 //   only the text it removed, one that is undone only the text it would insert again), and once
 //   the history holds more than kUndoBudget characters its oldest steps are dropped.
@@ -90,7 +93,7 @@ class EntryModel {
   void MoveCursor(int position, bool mark);
   // `length` characters from `start` (negative: backwards); the caret goes to the far end.
   void SetSelection(int start, int length);
-  void SelectAll() { SetSelection(0, size()); }
+  void SelectAll();
   void Deselect();
 
   // Inserts over the selection, joining the typing around it (typing, input methods, drops,

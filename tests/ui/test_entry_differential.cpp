@@ -627,6 +627,34 @@ class EntryDifferentialTest : public QObject {
     QTest::newRow("context menu's Delete, typing, undo")
         << QString("ab") << std::vector<Step>{KeyStep(QKeySequence::SelectStartOfLine), menu_delete, TypeStep('c'),
                                               KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Undo)};
+    // The start of a step stays when the steps after it are undone and others made in its place,
+    // and keeps where the caret and the selection were when it was made: a redo that stops there
+    // puts them back so (seeds 30010462, 50009862 of the sequences before; the context menu's
+    // Undo as the keys').
+    const Step undo = KeyStep(QKeySequence::Undo), redo = KeyStep(QKeySequence::Redo);
+    const Step right = KeyStep(QKeySequence::MoveToNextChar), end = KeyStep(QKeySequence::MoveToEndOfLine);
+    const Step select_all = KeyStep(QKeySequence::SelectAll);
+    const Step menu_undo{"context menu, Undo", [](QWidget* w) { ContextMenu(w, 10, true, 0); }, false, true};
+    QTest::newRow("redo to a kept step start, the caret as it was")
+        << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), TypeStep('c'), left, left, TypeStep('x'), undo,
+                                          right, TypeStep('q'), undo, undo, redo, TypeStep('z')};
+    QTest::newRow("redo to a kept step start, the selection as it was")
+        << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), TypeStep('c'), left, left,
+                                          KeyStep(QKeySequence::SelectPreviousChar), TypeStep('x'), undo, right,
+                                          TypeStep('q'), undo, menu_undo, redo, TypeStep('z')};
+    // The selection going while the caret stays closes no step: typing after a redo joins the
+    // redone step (seeds 40003001, 50015086); selecting all does, even when all was selected,
+    // unless the text is empty.
+    QTest::newRow("deselect, redo, typing")
+        << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), select_all, TypeStep('c'), undo, end, redo,
+                                          TypeStep('q'), undo};
+    QTest::newRow("select all again, redo, typing")
+        << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), select_all, TypeStep('c'), undo, select_all,
+                                          redo, TypeStep('q'), undo};
+    QTest::newRow("redo empties the text, select all, typing")
+        << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), KeyStep(QKeySequence::MoveToStartOfLine),
+                                          KeyStep(QKeySequence::DeleteEndOfWord), undo, end, redo, select_all,
+                                          TypeStep('q'), undo};
   }
   void knownSequences() {
     QFETCH(QString, initial);
