@@ -3,6 +3,7 @@
 #   read_arguments "$@"               # PROGRAM [--screenshot FILE]: sets program, screenshot
 #   require_tools Xvfb xdotool        # exits 77 (skipped) when one is missing
 #   start_xvfb "$work" [DEPTH [OPTION...]]   # sets xvfb_pid and exports DISPLAY; exits 1 on failure
+#   start_session_xvfb                # a new folder $work and an X server in it, both gone at exit
 #   fail "what went wrong"            # reports, with the program's stderr in $work/app.err
 #   wait_end "what"                   # waits for $app_pid to end; fails unless with exit code 0
 #   pixel / colours / expect_pixel    # read a picture of the screen (client area at X0, Y0)
@@ -49,6 +50,15 @@ start_xvfb() {
   done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb reported no display" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# For the wrappers that run a test program on an X server of its own.
+start_session_xvfb() {
+  work=$(mktemp -d)
+  xvfb_pid=""
+  trap 'if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+        rm -rf "$work"' EXIT
+  start_xvfb "$work"
 }
 
 fail() {

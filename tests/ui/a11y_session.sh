@@ -18,15 +18,7 @@ if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
   exit 77
 fi
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work"
+start_session_xvfb
 
 export QT_QPA_PLATFORM=xcb
 # The bridge turns on when a screen reader runs, or always with this variable.

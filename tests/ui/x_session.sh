@@ -13,15 +13,7 @@ shift
 . "$(dirname "$0")/../xvfb.sh"
 require_tools Xvfb
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work"
+start_session_xvfb
 
 export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP WAYLAND_DISPLAY
