@@ -20,7 +20,8 @@
 //   undone and others made in their place, with where the first of them began.
 // - Memory of the history: each character is held at most once (a command that is done holds
 //   only the text it removed, one that is undone only the text it would insert again), and once
-//   the history holds more than kUndoBudget characters its oldest steps are dropped.
+//   the history holds more than kUndoBudget characters its oldest steps are dropped; the newest
+//   step stays, so one that alone holds more is all the history keeps.
 // - Length: at most kMaxLength characters; an insertion that would pass it is cut to what fits,
 //   as the line edit cuts text at its maximum length, so that no size ever overflows an int.
 // - Word and character boundaries come from the toolkit's text layout over a window of the text
