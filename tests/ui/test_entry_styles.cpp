@@ -42,17 +42,24 @@ struct Shown {
   QSize hint, minimum;
 };
 
-// `colour`, when given, sets palettes on the window and the field before they are shown.
+// A window of `style` with a field of `width` in it, in the program's font.
 template <class Field>
-Shown Show(QStyle* style, const QString& text, int cursor, int selected, int width,
-           const std::function<void(QWidget& window, QWidget& field)>& colour = {}) {
-  QWidget window;
+Field* PlaceField(QWidget& window, QStyle* style, int width) {
   window.setStyle(style);
   window.setGeometry(100, 100, width + 20, 60);
   auto* field = new Field;
   field->setParent(&window);
   field->setStyle(style);
   field->setFont(ToQFont(TFont{}));
+  return field;
+}
+
+// `colour`, when given, sets palettes on the window and the field before they are shown.
+template <class Field>
+Shown Show(QStyle* style, const QString& text, int cursor, int selected, int width,
+           const std::function<void(QWidget& window, QWidget& field)>& colour = {}) {
+  QWidget window;
+  auto* field = PlaceField<Field>(window, style, width);
   if (colour) colour(window, *field);
   field->setGeometry(10, 10, width, field->sizeHint().height());
   window.show();
@@ -93,12 +100,7 @@ template <class Field>
 QList<QImage> Transitions(QStyle* style, int width, const Change& first, const Change& second) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     QWidget window;
-    window.setStyle(style);
-    window.setGeometry(100, 100, width + 20, 60);
-    auto* field = new Field;
-    field->setParent(&window);
-    field->setStyle(style);
-    field->setFont(ToQFont(TFont{}));
+    auto* field = PlaceField<Field>(window, style, width);
     field->setText(QString("12,5"));
     field->setGeometry(10, 10, width, field->sizeHint().height());
     auto* other = new QWidget(&window);
