@@ -75,7 +75,10 @@ void Record(QAccessibleEvent* event) {
       break;
     }
     case QAccessible::Focus:
-      g_events->push_back({event->type(), 0, 0, {}});
+      // A window activated again tells the focus once or twice, as the X server's focus events
+      // happen to come (Qt 6.8, for the line edit as for the entry): one in a row is kept.
+      if (g_events->empty() || g_events->back().type != QAccessible::Focus)
+        g_events->push_back({event->type(), 0, 0, {}});
       break;
     case QAccessible::TextUpdated: {
       auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
