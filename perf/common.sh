@@ -25,7 +25,7 @@ perf_xvfb() {
   local n
   for n in $(seq "${PERF_XVFB_FIRST:-90}" "${PERF_XVFB_LAST:-250}"); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
       xvfb_pid=$!
       xvfb_display=:$n
       trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT

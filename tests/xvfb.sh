@@ -37,10 +37,13 @@ require_tools() {
 }
 
 # Xvfb chooses a free display number itself and writes it to fd 3 once it accepts clients.
+# -noreset: by default the server starts over when its last client leaves, and refuses
+# connections while it does; a short client (the accessibility library reading the bus
+# address, xdotool) ending just as the program connects made the program fail to start.
 start_xvfb() {
   local work=$1 depth=${2:-24}
   shift $(($# < 2 ? $# : 2))
-  Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local _
   for _ in $(seq 100); do

@@ -16,7 +16,7 @@ class DesktopNamesTest : public QObject {
   void initTestCase() {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) QSKIP("Xvfb is not installed");
     // Xvfb picks a free display and writes its number to the descriptor -displayfd names.
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
     QVERIFY(xvfb_.waitForStarted());
     QByteArray number;
     for (int i = 0; i < 100 && !number.contains('\n'); ++i) {

@@ -41,7 +41,7 @@ exec_line=$(sed -E 's/ ?%[fFuUdDnNickvm]//g' <<<"$exec_line")
 echo "== Exec line of $desktop: $exec_line (resolves to $(command -v "${exec_line%% *}"))"
 
 # In a clean environment, as a launcher starts it: the installed program from PATH, no build tree.
-xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' bash -c '
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$HOME" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
       $1 &
     pid=$!
