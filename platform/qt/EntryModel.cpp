@@ -207,7 +207,7 @@ void EntryModel::Record(Kind kind, int position, int length, const QString& remo
     }
   }
   const int first = kind == Kind::Backspace ? position + length - 1 : position;
-  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_, kind == Kind::Selection && backspacing_});
+  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_});
   held_ += removed.size();
   done_ = history_.size();
   EnforceBudget();
@@ -328,9 +328,7 @@ void EntryModel::DeleteSelection() {
 
 void EntryModel::Backspace() {
   if (HasSelection()) {
-    backspacing_ = true;
     RemoveSelection();
-    backspacing_ = false;
     return;
   }
   // One code point (the last mark of a character, half of nothing), as the line edit takes.
@@ -420,7 +418,7 @@ void EntryModel::Redo() {
     if (c.kind != kind && kind != Kind::Selection) break;
     kind = c.kind;
     Reapply(c);
-    hidden = c.by_backspace && c.length == 1;
+    hidden = c.kind == Kind::Selection && c.length == 1 && c.cursor_before < c.anchor_before;
     cursor = anchor = c.position + (c.kind == Kind::Insert ? c.length : 0);
     ++done_;
   }
@@ -624,9 +622,7 @@ bool EntryModel::Key(QKeyEvent* e) {
     RemoveSelection();
   } else if (e == QKeySequence::DeleteStartOfWord) {
     if (!HasSelection()) SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
-    backspacing_ = true;
     RemoveSelection();
-    backspacing_ = false;
   } else if (e->key() == Qt::Key_Backspace &&
              (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
     Backspace();

@@ -146,7 +146,6 @@ class EntryModel {
     int length;          // characters inserted or removed
     QString text;        // held only while needed: removed text while done, inserted while undone
     int cursor_before, anchor_before;
-    bool by_backspace = false;  // a selection removed by Backspace or Ctrl+Backspace
   };
 
   void Apply(int from, int removed_length, const QString& with);  // no history
@@ -174,11 +173,11 @@ class EntryModel {
   std::size_t done_ = 0;
   qsizetype held_ = 0;
   bool separator_pending_ = false;  // the caret moved: the next edit starts a step
-  // A redo of one character selected and removed by Backspace or Ctrl+Backspace, which left the
-  // text empty: the line edit keeps that selection, unseen, and tells it gone (-1 to -1) at the
-  // next move of the caret or of the selection (not so after other removals, nor of more).
+  // A redo of the removal of one selected character with the caret at its start (selected
+  // leftwards, or by Ctrl+Backspace), by any key or the menu, which left the text empty: the
+  // line edit keeps that selection, unseen, and tells it gone (-1 to -1) at the next move of the
+  // caret or of the selection (not so after a selection made rightwards, nor of more).
   bool hidden_selection_ = false;
-  bool backspacing_ = false;  // the selection being removed goes by Backspace
   bool selection_removed_ = false;  // by the edit being made
 
   Listener* listener_ = nullptr;

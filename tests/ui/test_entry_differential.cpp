@@ -617,8 +617,30 @@ class EntryDifferentialTest : public QObject {
       steps.push_back(next);
       QTest::newRow(qPrintable(QString("redo empties the text, then %1 twice").arg(name))) << QString() << steps;
     }
-    // Not so when the redo removes more than one character, or a cut one.
+    // Whether the unseen selection stays goes by the removed selection's direction, not by the key
+    // that removed it: kept when the caret was at its start (seeds 70019478, 80015520 of the
+    // sequences before). Not so when the redo removes more than one character.
     const Step left = KeyStep(QKeySequence::MoveToPreviousChar);
+    const Step bs{"Backspace", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }};
+    const std::pair<const char*, std::vector<Step>> selections[] = {
+        {"leftwards", {KeyStep(QKeySequence::SelectPreviousChar)}},
+        {"rightwards", {KeyStep(QKeySequence::MoveToStartOfLine), KeyStep(QKeySequence::SelectEndOfLine)}},
+    };
+    const std::pair<const char*, Step> removals[] = {
+        {"Backspace", bs}, {"Delete", KeyStep(QKeySequence::Delete)}, {"Cut", KeyStep(QKeySequence::Cut)}};
+    for (const auto& [direction, select] : selections) {
+      for (const auto& [removal, remove] : removals) {
+        std::vector<Step> steps{TypeStep('a')};
+        steps.insert(steps.end(), select.begin(), select.end());
+        for (const Step& s : {remove, KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Redo), left, left}) steps.push_back(s);
+        QTest::newRow(qPrintable(QString("selected %1, %2, undo, redo, Left twice").arg(direction, removal)))
+            << QString() << steps;
+      }
+    }
+    QTest::newRow("selected rightwards, removed, undo, selected leftwards, redo, Left twice")
+        << QString() << std::vector<Step>{TypeStep('a'), KeyStep(QKeySequence::SelectAll), bs, KeyStep(QKeySequence::Undo),
+                                          KeyStep(QKeySequence::MoveToEndOfLine), KeyStep(QKeySequence::SelectPreviousChar),
+                                          KeyStep(QKeySequence::Redo), left, left};
     QTest::newRow("redo of Ctrl+Backspace over two characters, then Left twice")
         << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), KeyStep(QKeySequence::DeleteStartOfWord),
                                           KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Redo), left, left};
