@@ -626,8 +626,11 @@ class EntryDifferentialTest : public QObject {
         {"leftwards", {KeyStep(QKeySequence::SelectPreviousChar)}},
         {"rightwards", {KeyStep(QKeySequence::MoveToStartOfLine), KeyStep(QKeySequence::SelectEndOfLine)}},
     };
-    const std::pair<const char*, Step> removals[] = {
-        {"Backspace", bs}, {"Delete", KeyStep(QKeySequence::Delete)}, {"Cut", KeyStep(QKeySequence::Cut)}};
+    const Step menu_delete{"context menu, Delete", [](QWidget* w) { ContextMenu(w, 10, true, 5); }};
+    const std::pair<const char*, Step> removals[] = {{"Backspace", bs},
+                                                     {"Delete", KeyStep(QKeySequence::Delete)},
+                                                     {"Cut", KeyStep(QKeySequence::Cut)},
+                                                     {"the context menu's Delete", menu_delete}};
     for (const auto& [direction, select] : selections) {
       for (const auto& [removal, remove] : removals) {
         std::vector<Step> steps{TypeStep('a')};
@@ -648,7 +651,6 @@ class EntryDifferentialTest : public QObject {
         << QString() << std::vector<Step>{TypeStep('a'), KeyStep(QKeySequence::SelectAll), KeyStep(QKeySequence::Cut),
                                           KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Redo), left, left};
     // The context menu's Delete is a step of its own: the typing after it is undone alone.
-    const Step menu_delete{"context menu, Delete", [](QWidget* w) { ContextMenu(w, 10, true, 5); }};
     QTest::newRow("context menu's Delete, typing, undo")
         << QString("ab") << std::vector<Step>{KeyStep(QKeySequence::SelectStartOfLine), menu_delete, TypeStep('c'),
                                               KeyStep(QKeySequence::Undo), KeyStep(QKeySequence::Undo)};
