@@ -320,9 +320,9 @@ void EntryModel::RemoveSelection() {
 
 void EntryModel::DeleteSelection() {
   if (!HasSelection()) return;
-  separator_pending_ = true;
+  separator_pending_ = true;  // closes the step before
   RemoveSelectionCommand();
-  separator_pending_ = true;
+  separator_pending_ = true;  // and what follows starts its own
   EndEdit();
 }
 

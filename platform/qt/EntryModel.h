@@ -12,12 +12,13 @@
 //   (unless the text is empty). Typing, input-method commits and drops join the typing around
 //   them; Backspace, Delete and typing each close the step when another of them follows; a
 //   removed selection joins what follows it (typing over a selection is one step, and undoing
-//   it selects the text again). A paste and the context menu's Delete are steps of their own. Undo and redo leave a close pending from a
-//   move as it was. Undo goes back over one step and restores the caret and selection from
-//   before it; redo goes forward over one, and where a step follows that began with a move of
-//   the caret, leaves the caret and the selection as they were when that step began (after its
-//   first typed character), as the line edit does. That start stays when the steps after it are
-//   undone and others made in their place, with where the first of them began.
+//   it selects the text again). A paste and the context menu's Delete are steps of their own.
+//   Undo and redo leave a close pending from a move as it was. Undo goes back over one step and
+//   restores the caret and selection from before it; redo goes forward over one, and where a
+//   step follows that began with a move of the caret, leaves the caret and the selection as they
+//   were when that step began (after its first typed character), as the line edit does. That
+//   start stays when the steps after it are undone and others made in their place, with where
+//   the first of them began.
 // - Memory of the history: each character is held at most once (a command that is done holds
 //   only the text it removed, one that is undone only the text it would insert again), and once
 //   the history holds more than kUndoBudget characters its oldest steps are dropped; the newest
