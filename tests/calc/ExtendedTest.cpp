@@ -187,6 +187,63 @@ TEST(Extended, GivesTheX87ResultsOnEveryArchitecture) {
   EXPECT_EQ(checked, 6 * 400);
 }
 
+// The encodings the format never makes, as the x87 unit takes them (its results): a
+// pseudo-denormal is the normal of exponent 1; an unnormal, a pseudo-infinity or a pseudo-NaN
+// makes any operation invalid with the default NaN, whatever the other operand.
+TEST(Extended, TakesTheOtherEncodingsAsTheX87UnitDoes) {
+  const Extended pseudo_denormal = X(0x8000, 0x8000000000000000);  // -2^-16382
+  const Extended unnormal = X(0x7FFC, 0x3F00FFFFFE000000), unnormal_zero = X(0x0005, 0);
+  const Extended pseudo_infinity = X(0x7FFF, 0), pseudo_nan = X(0x7FFF, 0x4000000000000001);
+  const Extended quiet = X(0xFFFF, 0xC000000000000005), signalling = X(0x7FFF, 0x8000000000000001);
+  const char* const kDefaultNaN = "FFFF C000000000000000";
+  const struct {
+    char op;
+    Extended a, b;
+    const char* result;
+    unsigned flags;
+  } lines[] = {
+      {'+', pseudo_denormal, kOne, "3FFF 8000000000000000", kInexact},
+      {'+', pseudo_denormal, pseudo_denormal, "8002 8000000000000000", 0},
+      {'*', pseudo_denormal, kOne, "8001 8000000000000000", 0},
+      {'*', pseudo_denormal, X(0x3FFE, 0x8000000000000000), "8000 4000000000000000", 0},  // exact
+      {'/', pseudo_denormal, kZero, "FFFF 8000000000000000", kDivideByZero},
+      {'/', pseudo_denormal, unnormal, kDefaultNaN, kInvalid},
+      {'+', unnormal, kOne, kDefaultNaN, kInvalid},
+      {'+', unnormal_zero, kOne, kDefaultNaN, kInvalid},
+      {'*', unnormal_zero, kZero, kDefaultNaN, kInvalid},
+      {'/', unnormal, kZero, kDefaultNaN, kInvalid},
+      {'/', kOne, unnormal, kDefaultNaN, kInvalid},
+      {'*', kInfinity, unnormal, kDefaultNaN, kInvalid},
+      {'+', pseudo_infinity, kOne, kDefaultNaN, kInvalid},
+      {'-', pseudo_nan, kOne, kDefaultNaN, kInvalid},
+      {'+', quiet, unnormal, kDefaultNaN, kInvalid},
+      {'+', unnormal, signalling, kDefaultNaN, kInvalid},
+      {'-', quiet, pseudo_nan, kDefaultNaN, kInvalid},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(std::string(1, line.op) + " " + Hex(line.a) + " " + Hex(line.b));
+    ExceptionFlags flags;
+    EXPECT_EQ(Hex(Apply(line.op, line.a, line.b, flags)), line.result);
+    EXPECT_EQ(flags.raised, line.flags);
+  }
+  const struct {
+    Extended value;
+    std::uint64_t bits;
+    unsigned flags;
+  } stores[] = {
+      {pseudo_denormal, 0x8000000000000000, kUnderflow | kInexact},
+      {unnormal, 0xFFF8000000000000, kInvalid},
+      {unnormal_zero, 0xFFF8000000000000, kInvalid},
+      {pseudo_infinity, 0xFFF8000000000000, kInvalid},
+      {pseudo_nan, 0xFFF8000000000000, kInvalid},
+  };
+  for (const auto& store : stores) {
+    ExceptionFlags flags;
+    EXPECT_EQ(Bits(store.value.ToDouble(flags)), store.bits) << Hex(store.value);
+    EXPECT_EQ(flags.raised, store.flags) << Hex(store.value);
+  }
+}
+
 // The 128-bit helpers, on the path this build uses (the portable one in the second test
 // program), against values worked out by hand.
 TEST(Wide, MultipliesAndDividesExactly) {
