@@ -158,14 +158,22 @@ struct GoldenCase {
   std::uint64_t b;
   std::uint16_t r_se;
   std::uint64_t r;
+  unsigned flags;  // the exceptions the unit raised
 };
+
+bool IsSignallingNaN(double x) {
+  const std::uint64_t bits = Bits(x);
+  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL && (bits & 0x000FFFFFFFFFFFFFULL) != 0 &&
+         (bits & 0x0008000000000000ULL) == 0;
+}
 
 const GoldenCase kGoldenCases[] = {
 #include "ExtendedCases.inc"
 };
 
 // Operands of every class (zeros, subnormals, the ends of the range, infinities, NaNs, ties,
-// cancellation, results across the subnormal boundaries) with the x87 unit's results.
+// cancellation, results across the subnormal boundaries, and the encodings the format never
+// makes) with the x87 unit's results and the exceptions it raised.
 TEST(Extended, GivesTheX87ResultsOnEveryArchitecture) {
   int checked = 0;
   for (const GoldenCase& c : kGoldenCases) {
@@ -177,14 +185,19 @@ TEST(Extended, GivesTheX87ResultsOnEveryArchitecture) {
       case '-':
       case '*':
       case '/': EXPECT_EQ(Apply(c.op, a, b, flags), expected); break;
-      case 'w': EXPECT_EQ(Extended::FromDouble(FromBits(c.a)), expected); break;
+      case 'w':
+        // Exact, so it takes no flags: the unit raises invalid for a signalling NaN alone.
+        EXPECT_EQ(Extended::FromDouble(FromBits(c.a)), expected);
+        if (IsSignallingNaN(FromBits(c.a))) flags.raised = kInvalid;
+        break;
       case 's': EXPECT_EQ(Bits(a.ToDouble(flags)), c.r); break;
       default: ADD_FAILURE() << "unknown operation " << c.op;
     }
+    EXPECT_EQ(flags.raised, c.flags);
     ++checked;
     if (HasFailure()) return;
   }
-  EXPECT_EQ(checked, 6 * 400);
+  EXPECT_EQ(checked, 6 * 400 + 5 * 100);
 }
 
 // The encodings the format never makes, as the x87 unit takes them (its results): a
@@ -242,6 +255,26 @@ TEST(Extended, TakesTheOtherEncodingsAsTheX87UnitDoes) {
     EXPECT_EQ(Bits(store.value.ToDouble(flags)), store.bits) << Hex(store.value);
     EXPECT_EQ(flags.raised, store.flags) << Hex(store.value);
   }
+  // Every normal operand of exponent 1 in the unit's table written as a pseudo-denormal
+  // instead: the same result and exceptions.
+  auto normal_at_one = [](Extended x) {
+    return x.BiasedExponent() == 1 && (x.Significand() & Extended::kIntegerBit) != 0;
+  };
+  auto pseudo = [&normal_at_one](Extended x) {
+    return normal_at_one(x) ? X(static_cast<std::uint16_t>(x.SignExponent() & ~1), x.Significand()) : x;
+  };
+  int rewritten = 0;
+  for (const GoldenCase& c : kGoldenCases) {
+    const Extended a = X(c.a_se, c.a), b = X(c.b_se, c.b);
+    if (c.op == 'w' || (!normal_at_one(a) && !normal_at_one(b))) continue;
+    SCOPED_TRACE(std::string(1, c.op) + " " + Hex(pseudo(a)) + " " + Hex(pseudo(b)));
+    ExceptionFlags flags;
+    if (c.op == 's') EXPECT_EQ(Bits(pseudo(a).ToDouble(flags)), c.r);
+    else EXPECT_EQ(Apply(c.op, pseudo(a), pseudo(b), flags), X(c.r_se, c.r));
+    EXPECT_EQ(flags.raised, c.flags);
+    ++rewritten;
+  }
+  EXPECT_GT(rewritten, 50);
 }
 
 // The 128-bit helpers, on the path this build uses (the portable one in the second test
