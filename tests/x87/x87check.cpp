@@ -73,7 +73,9 @@ std::string FlagNames(unsigned flags) {
 // Operands.
 
 // A random source, and whether the operands drawn from it may be of the encodings the format
-// does not make (see NonCanonical).
+// does not make (see NonCanonical). Every draw below is a statement of its own, or the only draw
+// of its expression: the order in which one expression's operands are evaluated is the
+// compiler's, and --emit must write the same table whichever compiler built it.
 class Random {
  public:
   Random(std::uint64_t seed, bool noncanonical) : state_(seed), noncanonical_(noncanonical) {}
