@@ -5,12 +5,13 @@
 
 #include "Wide.h"
 
-// Each operation unpacks its operands into sign, exponent and significand, settles the special
-// operands (NaN, infinity, zero), computes the exact result or a significand with the bits below
-// it folded into one extra word (its top bit the first dropped bit, the rest nonzero when any
-// further dropped bit is), and hands that to RoundAndPack, the one place that rounds and the one
-// that raises overflow, underflow and inexact. Invalid and division by zero are raised where the
-// special operands are settled.
+// Each operation first refuses the encodings the x87 unit refuses and reads a pseudo-denormal as
+// the normal it equals (Admit), then unpacks its operands into sign, exponent and significand,
+// settles the special operands (NaN, infinity, zero), computes the exact result or a
+// significand with the bits below it folded into one extra word (its top bit the first dropped
+// bit, the rest nonzero when any further dropped bit is), and hands that to RoundAndPack, the
+// one place that rounds and the one that raises overflow, underflow and inexact. Invalid and
+// division by zero are raised where the operands are admitted and the special ones settled.
 
 namespace {
 
@@ -42,6 +43,30 @@ Extended Invalid(ExceptionFlags& flags) {
 
 Extended Quiet(Extended x) {
   return Extended::FromBits(x.SignExponent(), x.Significand() | Extended::kQuietBit);
+}
+
+// The encodings the x87 unit refuses as operands: the integer bit clear with a nonzero exponent
+// (unnormals, unnormal zeros, pseudo-infinities, pseudo-NaNs). An operation on one is invalid
+// and gives the default NaN, before every other rule, a NaN operand's included.
+bool IsUnsupported(Extended x) { return x.BiasedExponent() != 0 && (x.Significand() & Extended::kIntegerBit) == 0; }
+
+// A pseudo-denormal (exponent 0, the integer bit set) read as the unit reads it, with the
+// exponent 1: the normal of the same value. Every other encoding as it is.
+Extended Canonical(Extended x) {
+  if (x.BiasedExponent() != 0 || (x.Significand() & Extended::kIntegerBit) == 0) return x;
+  return Extended::FromBits(static_cast<std::uint16_t>(x.SignExponent() | 1), x.Significand());
+}
+
+// The operands of an operation made ready for its rules: false (invalid raised) when either is
+// one the unit refuses, else both canonical.
+bool Admit(Extended& a, Extended& b, ExceptionFlags& flags) {
+  if (IsUnsupported(a) || IsUnsupported(b)) {
+    Raise(flags, ExceptionFlags::kInvalid);
+    return false;
+  }
+  a = Canonical(a);
+  b = Canonical(b);
+  return true;
 }
 
 // The NaN that an operation with a NaN operand gives; a signalling one is an invalid operation.
@@ -152,6 +177,7 @@ Extended SubtractMagnitudes(Parts a, Parts b, bool negative, ExceptionFlags& fla
 }
 
 Extended AddSigned(Extended x, Extended y, bool negate_y, ExceptionFlags& flags) {
+  if (!Admit(x, y, flags)) return Extended::DefaultNaN();
   if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y, flags);
   const Parts a = Unpack(x);
   Parts b = Unpack(y);
@@ -242,6 +268,12 @@ Extended Extended::FromDouble(double value) {
 }
 
 double Extended::ToDouble(ExceptionFlags& flags) const {
+  if (IsUnsupported(*this)) {
+    // The unit's answer: invalid, and the double's default NaN (negative, quiet).
+    Raise(flags, ExceptionFlags::kInvalid);
+    return std::bit_cast<double>(binary64::kSignBit | binary64::kInfinityBits | binary64::kQuietBit);
+  }
+  // A pseudo-denormal needs nothing more: exponent 0 is read as 1 below.
   const std::uint64_t sign = SignBit() ? binary64::kSignBit : 0;
   const int exponent = BiasedExponent();
   if (exponent == kMaxExponent) {
@@ -291,6 +323,7 @@ Extended ExtendedSubtract(Extended a, Extended b, ExceptionFlags& flags) {
 }
 
 Extended ExtendedMultiply(Extended x, Extended y, ExceptionFlags& flags) {
+  if (!Admit(x, y, flags)) return Extended::DefaultNaN();
   if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y, flags);
   Parts a = Unpack(x), b = Unpack(y);
   const bool negative = a.negative != b.negative;
@@ -313,6 +346,7 @@ Extended ExtendedMultiply(Extended x, Extended y, ExceptionFlags& flags) {
 }
 
 Extended ExtendedDivide(Extended x, Extended y, ExceptionFlags& flags) {
+  if (!Admit(x, y, flags)) return Extended::DefaultNaN();
   if (x.IsNaN() || y.IsNaN()) return PropagateNaN(x, y, flags);
   Parts a = Unpack(x), b = Unpack(y);
   const bool negative = a.negative != b.negative;

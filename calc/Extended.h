@@ -7,8 +7,13 @@
 //   E = 0,          S <  2^63   subnormal   (-1)^sign x S x 2^(1 - 16446), zero when S = 0
 //   E = 32767,      S =  2^63   infinity
 //   E = 32767,      S >  2^63   NaN; quiet when bit 62 of S is set, signalling otherwise
-// Values made by the operations below are always of these forms. The other encodings (integer bit
-// not matching the exponent) are not valid operands.
+// Values made by the operations below are always of these forms. The other encodings, with the
+// integer bit not as the exponent says (FromBits and FromBytes take any 80 bits), the operations
+// take as the x87 unit takes them:
+//   E = 0,          S >= 2^63   pseudo-denormal: read as E = 1, the normal of the same value
+//   E = 1 .. 32767, S <  2^63   unnormal (zero included), pseudo-infinity, pseudo-NaN: refused,
+//                               invalid, giving the default NaN (whatever the other operand,
+//                               a NaN included); stored to double, the double's default NaN
 //
 // Every operation rounds once, to nearest with ties to even, to 64 significant bits over the
 // whole exponent range, subnormals included, as the x87 unit does with its precision control at
@@ -36,10 +41,12 @@
 // Every operation that rounds also reports the exceptions it raised, as the x87 unit sets them
 // in its status word with every exception masked, into an ExceptionFlags object of the caller's
 // (never into any state of the process):
-//   invalid          a signalling NaN operand; inf - inf, 0 x inf, 0 / 0, inf / inf
+//   invalid          a signalling NaN or refused operand; inf - inf, 0 x inf, 0 / 0, inf / inf
 //   division by zero a finite nonzero value divided by zero
 //   overflow         a finite result rounded beyond the largest finite value (inexact too)
-//   underflow        a result below the smallest normal before rounding that is also inexact
+//   underflow        a result that is tiny and inexact: tiny when it lies below the smallest
+//                    normal after rounding to the significand's width with the exponent
+//                    unbounded (a result just below it that rounds up to it is not tiny)
 //   inexact          the rounded result differs from the exact one
 #pragma once
 

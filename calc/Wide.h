@@ -22,10 +22,15 @@ struct U128 {
   std::uint64_t hi, lo;
 };
 
+#if VUZ_WIDE_NATIVE
+// The compiler's type (__extension__: not ISO C++, so that -Wpedantic says nothing of it).
+__extension__ typedef unsigned __int128 Native128;
+#endif
+
 // a x b, exactly.
 inline U128 Multiply64(std::uint64_t a, std::uint64_t b) {
 #if VUZ_WIDE_NATIVE
-  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  const Native128 p = static_cast<Native128>(a) * b;
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 #else
   const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
@@ -39,7 +44,7 @@ inline U128 Multiply64(std::uint64_t a, std::uint64_t b) {
 inline std::uint64_t Divide128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                std::uint64_t& remainder) {
 #if VUZ_WIDE_NATIVE
-  const unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
+  const Native128 n = (static_cast<Native128>(hi) << 64) | lo;
   remainder = static_cast<std::uint64_t>(n % d);
   return static_cast<std::uint64_t>(n / d);
 #else

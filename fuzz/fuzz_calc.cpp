@@ -3,9 +3,10 @@
 // independent checks.
 //
 // On amd64 the software extended format is also compared with the x87 unit: the first 20 bytes
-// of the text as two extended operands (made canonical: the integer bit as the exponent says),
+// of the text as two extended operands (any encoding, those the format never makes included),
 // through add, subtract, multiply, divide and the store to double (the values and the
-// exceptions raised), and its first 8 bytes as a double widened. Any disagreement is a crash.
+// exceptions raised, read from the unit's status word around each instruction), and its first
+// 8 bytes as a double widened. Any disagreement is a crash.
 //
 // Input: one control byte (bit 0: separator "," instead of "."; bit 1: series; bit 2:
 // parallel; bit 7: the next byte is the separator, any byte), then the text. The text is
@@ -66,43 +67,29 @@ void CheckArithmetic(std::string_view text) {
   auto operand = [&text](std::size_t at) {
     unsigned char bytes[10];
     std::memcpy(bytes, text.data() + at, 10);
-    Extended x = Extended::FromBytes(bytes);
-    const std::uint64_t integer_bit = x.BiasedExponent() != 0 ? Extended::kIntegerBit : 0;
-    return Extended::FromBits(x.SignExponent(), (x.Significand() & ~Extended::kIntegerBit) | integer_bit);
+    return Extended::FromBytes(bytes);
   };
   const Extended a = operand(0), b = operand(10);
-  volatile long double ha = ToHardware(a), hb = ToHardware(b);
+  const long double ha = ToHardware(a), hb = ToHardware(b);
   // Each operation gives the unit's value and raises the unit's exceptions.
   for (const char op : {'+', '-', '*', '/'}) {
-    ClearHardwareFlags();
-    volatile long double reference;
-    switch (op) {
-      case '+': reference = ha + hb; break;
-      case '-': reference = ha - hb; break;
-      case '*': reference = ha * hb; break;
-      default: reference = ha / hb; break;
-    }
-    const unsigned hardware_flags = HardwareFlags();
+    const x87::Result<long double> unit = x87::Apply(op, ha, hb);
     ExceptionFlags flags;
     const Extended ours = op == '+'   ? ExtendedAdd(a, b, flags)
                           : op == '-' ? ExtendedSubtract(a, b, flags)
                           : op == '*' ? ExtendedMultiply(a, b, flags)
                                       : ExtendedDivide(a, b, flags);
-    CHECK(Same(ours, reference), text);
-    CHECK(flags.raised == hardware_flags, text);
+    CHECK(Same(ours, unit.value), text);
+    CHECK(flags.raised == unit.flags, text);
   }
-  ClearHardwareFlags();
-  volatile double theirs = static_cast<double>(ha);
-  const unsigned hardware_flags = HardwareFlags();
+  const x87::Result<double> stored = x87::Store(ha);
   ExceptionFlags flags;
   const double ours = a.ToDouble(flags);
-  const double reference = theirs;
-  CHECK(std::memcmp(&ours, &reference, sizeof ours) == 0, text);
-  CHECK(flags.raised == hardware_flags, text);
+  CHECK(std::memcmp(&ours, &stored.value, sizeof ours) == 0, text);
+  CHECK(flags.raised == stored.flags, text);
   double d;
   std::memcpy(&d, text.data(), sizeof d);
-  volatile double hd = d;
-  CHECK(Same(Extended::FromDouble(d), static_cast<long double>(hd)), text);
+  CHECK(Same(Extended::FromDouble(d), x87::Widen(d).value), text);
 }
 #endif
 

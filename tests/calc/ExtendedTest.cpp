@@ -158,14 +158,22 @@ struct GoldenCase {
   std::uint64_t b;
   std::uint16_t r_se;
   std::uint64_t r;
+  unsigned flags;  // the exceptions the unit raised
 };
+
+bool IsSignallingNaN(double x) {
+  const std::uint64_t bits = Bits(x);
+  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL && (bits & 0x000FFFFFFFFFFFFFULL) != 0 &&
+         (bits & 0x0008000000000000ULL) == 0;
+}
 
 const GoldenCase kGoldenCases[] = {
 #include "ExtendedCases.inc"
 };
 
 // Operands of every class (zeros, subnormals, the ends of the range, infinities, NaNs, ties,
-// cancellation, results across the subnormal boundaries) with the x87 unit's results.
+// cancellation, results across the subnormal boundaries, and the encodings the format never
+// makes) with the x87 unit's results and the exceptions it raised.
 TEST(Extended, GivesTheX87ResultsOnEveryArchitecture) {
   int checked = 0;
   for (const GoldenCase& c : kGoldenCases) {
@@ -177,14 +185,96 @@ TEST(Extended, GivesTheX87ResultsOnEveryArchitecture) {
       case '-':
       case '*':
       case '/': EXPECT_EQ(Apply(c.op, a, b, flags), expected); break;
-      case 'w': EXPECT_EQ(Extended::FromDouble(FromBits(c.a)), expected); break;
+      case 'w':
+        // Exact, so it takes no flags: the unit raises invalid for a signalling NaN alone.
+        EXPECT_EQ(Extended::FromDouble(FromBits(c.a)), expected);
+        if (IsSignallingNaN(FromBits(c.a))) flags.raised = kInvalid;
+        break;
       case 's': EXPECT_EQ(Bits(a.ToDouble(flags)), c.r); break;
       default: ADD_FAILURE() << "unknown operation " << c.op;
     }
+    EXPECT_EQ(flags.raised, c.flags);
     ++checked;
     if (HasFailure()) return;
   }
-  EXPECT_EQ(checked, 6 * 400);
+  EXPECT_EQ(checked, 6 * 400 + 5 * 100);
+}
+
+// The encodings the format never makes, as the x87 unit takes them (its results): a
+// pseudo-denormal is the normal of exponent 1; an unnormal, a pseudo-infinity or a pseudo-NaN
+// makes any operation invalid with the default NaN, whatever the other operand.
+TEST(Extended, TakesTheOtherEncodingsAsTheX87UnitDoes) {
+  const Extended pseudo_denormal = X(0x8000, 0x8000000000000000);  // -2^-16382
+  const Extended unnormal = X(0x7FFC, 0x3F00FFFFFE000000), unnormal_zero = X(0x0005, 0);
+  const Extended pseudo_infinity = X(0x7FFF, 0), pseudo_nan = X(0x7FFF, 0x4000000000000001);
+  const Extended quiet = X(0xFFFF, 0xC000000000000005), signalling = X(0x7FFF, 0x8000000000000001);
+  const char* const kDefaultNaN = "FFFF C000000000000000";
+  const struct {
+    char op;
+    Extended a, b;
+    const char* result;
+    unsigned flags;
+  } lines[] = {
+      {'+', pseudo_denormal, kOne, "3FFF 8000000000000000", kInexact},
+      {'+', pseudo_denormal, pseudo_denormal, "8002 8000000000000000", 0},
+      {'*', pseudo_denormal, kOne, "8001 8000000000000000", 0},
+      {'*', pseudo_denormal, X(0x3FFE, 0x8000000000000000), "8000 4000000000000000", 0},  // exact
+      {'/', pseudo_denormal, kZero, "FFFF 8000000000000000", kDivideByZero},
+      {'/', pseudo_denormal, unnormal, kDefaultNaN, kInvalid},
+      {'+', unnormal, kOne, kDefaultNaN, kInvalid},
+      {'+', unnormal_zero, kOne, kDefaultNaN, kInvalid},
+      {'*', unnormal_zero, kZero, kDefaultNaN, kInvalid},
+      {'/', unnormal, kZero, kDefaultNaN, kInvalid},
+      {'/', kOne, unnormal, kDefaultNaN, kInvalid},
+      {'*', kInfinity, unnormal, kDefaultNaN, kInvalid},
+      {'+', pseudo_infinity, kOne, kDefaultNaN, kInvalid},
+      {'-', pseudo_nan, kOne, kDefaultNaN, kInvalid},
+      {'+', quiet, unnormal, kDefaultNaN, kInvalid},
+      {'+', unnormal, signalling, kDefaultNaN, kInvalid},
+      {'-', quiet, pseudo_nan, kDefaultNaN, kInvalid},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(std::string(1, line.op) + " " + Hex(line.a) + " " + Hex(line.b));
+    ExceptionFlags flags;
+    EXPECT_EQ(Hex(Apply(line.op, line.a, line.b, flags)), line.result);
+    EXPECT_EQ(flags.raised, line.flags);
+  }
+  const struct {
+    Extended value;
+    std::uint64_t bits;
+    unsigned flags;
+  } stores[] = {
+      {pseudo_denormal, 0x8000000000000000, kUnderflow | kInexact},
+      {unnormal, 0xFFF8000000000000, kInvalid},
+      {unnormal_zero, 0xFFF8000000000000, kInvalid},
+      {pseudo_infinity, 0xFFF8000000000000, kInvalid},
+      {pseudo_nan, 0xFFF8000000000000, kInvalid},
+  };
+  for (const auto& store : stores) {
+    ExceptionFlags flags;
+    EXPECT_EQ(Bits(store.value.ToDouble(flags)), store.bits) << Hex(store.value);
+    EXPECT_EQ(flags.raised, store.flags) << Hex(store.value);
+  }
+  // Every normal operand of exponent 1 in the unit's table written as a pseudo-denormal
+  // instead: the same result and exceptions.
+  auto normal_at_one = [](Extended x) {
+    return x.BiasedExponent() == 1 && (x.Significand() & Extended::kIntegerBit) != 0;
+  };
+  auto pseudo = [&normal_at_one](Extended x) {
+    return normal_at_one(x) ? X(static_cast<std::uint16_t>(x.SignExponent() & ~1), x.Significand()) : x;
+  };
+  int rewritten = 0;
+  for (const GoldenCase& c : kGoldenCases) {
+    const Extended a = X(c.a_se, c.a), b = X(c.b_se, c.b);
+    if (c.op == 'w' || (!normal_at_one(a) && !normal_at_one(b))) continue;
+    SCOPED_TRACE(std::string(1, c.op) + " " + Hex(pseudo(a)) + " " + Hex(pseudo(b)));
+    ExceptionFlags flags;
+    if (c.op == 's') EXPECT_EQ(Bits(pseudo(a).ToDouble(flags)), c.r);
+    else EXPECT_EQ(Apply(c.op, pseudo(a), pseudo(b), flags), X(c.r_se, c.r));
+    EXPECT_EQ(flags.raised, c.flags);
+    ++rewritten;
+  }
+  EXPECT_GT(rewritten, 50);
 }
 
 // The 128-bit helpers, on the path this build uses (the portable one in the second test

@@ -8,15 +8,19 @@
 // drawn by class, as a floating-point test generator draws them: zeros, subnormals, the
 // smallest and largest normals, infinities, quiet and signalling NaNs, significands near powers
 // of two and with long runs of ones and zeros, operand pairs whose exponents make exact ties,
-// cancellation, and results at and across the subnormal boundary of the extended and of the
-// double format. Prints, per operation, the cases run, how the results fall into classes and
-// the disagreements (the first few in full); exits 1 on any disagreement. For the arithmetic
-// and the store the exceptions raised are compared too: those the software reports
-// (ExceptionFlags) against those the x87 unit sets in its status word, every one masked.
+// cancellation, results at and across the subnormal boundary of the extended and of the
+// double format, and (one operand in 16) the encodings the format never makes: pseudo-denormals,
+// unnormals, pseudo-infinities and pseudo-NaNs. Prints, per operation, the cases run, how the
+// results fall into classes and the disagreements (the first few in full); exits 1 on any
+// disagreement. The exceptions raised are compared too: for the arithmetic and the store those
+// the software reports (ExceptionFlags), for the widening the header's rule (invalid for a
+// signalling NaN alone), against those the x87 unit sets in its status word, every one masked,
+// read around its one instruction (X87Value.h).
 //
-// --emit prints N cases of each arithmetic operation with the x87 unit's results, as the C++
-// table that tests/calc/ExtendedCases.inc holds, so that the same cases are checked on every
-// architecture.
+// --emit prints N cases of each operation (and N / 4 of each but the widening with an operand of
+// another encoding) with the x87 unit's results and exceptions, as the C++ table that
+// tests/calc/ExtendedCases.inc holds, so that the same cases are checked on every architecture;
+// the same N and S give the same table.
 //
 // Built only where long double is the x87 extended format; it is a reference check, not part
 // of the program.
@@ -48,13 +52,9 @@ static_assert(kLongDoubleIsX87, "the reference is the x87 unit");
 
 namespace {
 
-// The x87 operations, kept out of line so that the compiler cannot fold or reorder them.
-__attribute__((noinline)) long double HardwareAdd(long double a, long double b) { return a + b; }
-__attribute__((noinline)) long double HardwareSubtract(long double a, long double b) { return a - b; }
-__attribute__((noinline)) long double HardwareMultiply(long double a, long double b) { return a * b; }
-__attribute__((noinline)) long double HardwareDivide(long double a, long double b) { return a / b; }
-__attribute__((noinline)) long double HardwareWiden(double a) { return a; }
-__attribute__((noinline)) double HardwareStore(long double a) { return static_cast<double>(a); }
+// The compiler's 128-bit integers, for the independent counts of ties and the midpoint texts
+// (__extension__: not ISO C++, so that -Wpedantic says nothing of it).
+__extension__ typedef unsigned __int128 Uint128;
 
 const std::pair<unsigned, const char*> kFlags[5] = {{ExceptionFlags::kInvalid, "invalid"},
                                                     {ExceptionFlags::kDivideByZero, "divide-by-zero"},
@@ -72,9 +72,14 @@ std::string FlagNames(unsigned flags) {
 // ---------------------------------------------------------------------------------------------
 // Operands.
 
+// A random source, and whether the operands drawn from it may be of the encodings the format
+// does not make (see NonCanonical). Every draw below is a statement of its own, or the only draw
+// of its expression: the order in which one expression's operands are evaluated is the
+// compiler's, and --emit must write the same table whichever compiler built it.
 class Random {
  public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
+  Random(std::uint64_t seed, bool noncanonical) : state_(seed), noncanonical_(noncanonical) {}
+  bool NonCanonicalOperands() const { return noncanonical_; }
   std::uint64_t Next() {  // splitmix64
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -86,6 +91,7 @@ class Random {
 
  private:
   std::uint64_t state_;
+  bool noncanonical_;
 };
 
 // 64 bits in one of several shapes.
@@ -106,17 +112,25 @@ std::uint64_t Bits(Random& random) {
       }
       return bits;
     }
-    case 3:  // a few bits
-      return (1ULL << random.Below(64)) | (random.OneIn(2) ? 1ULL << random.Below(64) : 0) |
-             (random.OneIn(2) ? 1ULL << random.Below(64) : 0);
-    case 4:  // all ones but a few
-      return ~((1ULL << random.Below(64)) | (random.OneIn(2) ? 1ULL << random.Below(64) : 0));
+    case 3: {  // a few bits
+      std::uint64_t bits = 1ULL << random.Below(64);
+      if (random.OneIn(2)) bits |= 1ULL << random.Below(64);
+      if (random.OneIn(2)) bits |= 1ULL << random.Below(64);
+      return bits;
+    }
+    case 4: {  // all ones but a few
+      std::uint64_t bits = 1ULL << random.Below(64);
+      if (random.OneIn(2)) bits |= 1ULL << random.Below(64);
+      return ~bits;
+    }
     case 5:  // small
       return random.Below(1ULL << random.Below(64));
     case 6:  // near all ones
       return ~random.Below(1ULL << random.Below(16));
-    default:  // a short significand: exact results and ties
-      return random.Next() << (64 - 1 - random.Below(40));
+    default: {  // a short significand: exact results and ties
+      const std::uint64_t bits = random.Next();
+      return bits << (64 - 1 - random.Below(40));
+    }
   }
 }
 
@@ -148,7 +162,39 @@ int NormalExponent(Random& random) {
   }
 }
 
+// An encoding that the format's operations never make, which the unit takes as it does: a
+// pseudo-denormal (exponent 0, the integer bit set: read as exponent 1), or one it refuses as an
+// operand (invalid): an unnormal (exponent 1 .. 0x7FFE, the integer bit clear, zero included),
+// a pseudo-infinity or a pseudo-NaN (exponent 0x7FFF, the integer bit clear).
+Extended NonCanonical(Random& random) {
+  const std::uint16_t sign = random.OneIn(2) ? 0x8000 : 0;
+  auto make = [sign](int exponent, std::uint64_t significand) {
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | exponent), significand);
+  };
+  switch (random.Below(8)) {
+    case 0:
+    case 1:
+    case 2:
+      return make(0, NormalSignificand(random));  // pseudo-denormal
+    case 3:
+      return make(0, Extended::kIntegerBit | (random.OneIn(2) ? 0 : Bits(random) >> 40));
+    case 4: {  // unnormal
+      const int exponent = NormalExponent(random);
+      return make(exponent, random.OneIn(4) ? 0 : Bits(random) >> 1);
+    }
+    case 5: {
+      const int exponent = 1 + static_cast<int>(random.Below(3));
+      return make(exponent, Bits(random) >> 1);
+    }
+    case 6:
+      return make(0x7FFF, 0);  // pseudo-infinity
+    default:
+      return make(0x7FFF, std::max<std::uint64_t>(1, Bits(random) >> 1));  // pseudo-NaN
+  }
+}
+
 Extended Operand(Random& random) {
+  if (random.NonCanonicalOperands() && random.OneIn(16)) return NonCanonical(random);
   const std::uint16_t sign = random.OneIn(2) ? 0x8000 : 0;
   auto make = [sign](int exponent, std::uint64_t significand) {
     return Extended::FromBits(static_cast<std::uint16_t>(sign | exponent), significand);
@@ -163,15 +209,18 @@ Extended Operand(Random& random) {
       return make(0, random.OneIn(2) ? 1 : (Extended::kIntegerBit - 1));
     case 4:
       return make(0x7FFF, Extended::kIntegerBit);  // infinity
-    case 5:  // NaN, quiet or signalling
-      return make(0x7FFF, Extended::kIntegerBit | (random.OneIn(2) ? Extended::kQuietBit : 0) |
-                              std::max<std::uint64_t>(1, Bits(random) >> 2));
+    case 5: {  // NaN, quiet or signalling
+      const std::uint64_t quiet = random.OneIn(2) ? Extended::kQuietBit : 0;
+      return make(0x7FFF, Extended::kIntegerBit | quiet | std::max<std::uint64_t>(1, Bits(random) >> 2));
+    }
     case 6:
       return make(1, NormalSignificand(random));
     case 7:
       return make(0x7FFE, NormalSignificand(random));
-    default:
-      return make(NormalExponent(random), NormalSignificand(random));
+    default: {
+      const std::uint64_t significand = NormalSignificand(random);
+      return make(NormalExponent(random), significand);
+    }
   }
 }
 
@@ -195,8 +244,8 @@ Extended Partner(Random& random, Extended a, char op) {
       eb = ea + static_cast<int>(random.Below(140)) - 70;
       if (random.OneIn(4)) {
         // Cancellation: the same exponent and a significand a little away.
-        std::uint64_t s = a.Significand() + random.Below(1ULL << random.Below(24)) -
-                          random.Below(1ULL << random.Below(24));
+        const std::uint64_t up = random.Below(1ULL << random.Below(24));
+        std::uint64_t s = a.Significand() + up - random.Below(1ULL << random.Below(24));
         if (ea == 0) s &= ~Extended::kIntegerBit;
         else s |= Extended::kIntegerBit;
         return Extended::FromBits(static_cast<std::uint16_t>(sign | ea), s);
@@ -285,7 +334,10 @@ std::string Text(Random& random) {
       int exponent;
       switch (random.Below(4)) {
         case 0: exponent = 4932 - static_cast<int>(random.Below(digits + 20)); break;
-        case 1: exponent = -4950 + static_cast<int>(random.Below(40)) - static_cast<int>(random.Below(digits)); break;
+        case 1:
+          exponent = -4950 + static_cast<int>(random.Below(40));
+          exponent -= static_cast<int>(random.Below(digits));
+          break;
         case 2: exponent = static_cast<int>(random.Below(80)) - 40; break;
         default: exponent = static_cast<int>(random.Below(9900)) - 4960; break;
       }
@@ -308,7 +360,7 @@ std::string MidpointText(Random& random) {
     default: x = Extended::FromBits(static_cast<std::uint16_t>(x.BiasedExponent() < 0x3FFF ? 0x3FFF - 2000 + random.Below(4000) : x.BiasedExponent()), x.Significand() | Extended::kIntegerBit); break;
   }
   const int exponent = std::max(x.BiasedExponent(), 1);
-  const unsigned __int128 m = (static_cast<unsigned __int128>(x.Significand()) << 1) | 1;
+  const Uint128 m = (static_cast<Uint128>(x.Significand()) << 1) | 1;
   const Wide wide{static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m)};
   std::string text = ExactDecimal(wide, exponent - Extended::kUnitBias - 1);
   const bool integer = text.find('.') == std::string::npos;
@@ -362,14 +414,14 @@ struct Tally {
 // Whether the exact value N x 2^k (N > 0) lies exactly halfway between two neighbours of a
 // format with `precision` significant bits whose smallest unit is 2^min_unit: an independent
 // count, with 128-bit integers, of how many cases test the tie rule.
-bool IsTie(unsigned __int128 n, int k, int precision, int min_unit) {
+bool IsTie(Uint128 n, int k, int precision, int min_unit) {
   int length = 0;
-  for (unsigned __int128 t = n; t != 0; t >>= 1) ++length;
+  for (Uint128 t = n; t != 0; t >>= 1) ++length;
   const int unit = std::max(k + length - precision, min_unit);
   const int dropped = unit - k;
   if (dropped < 1 || dropped > 127) return false;
-  const unsigned __int128 mask = (static_cast<unsigned __int128>(1) << dropped) - 1;
-  return (n & mask) == static_cast<unsigned __int128>(1) << (dropped - 1);
+  const Uint128 mask = (static_cast<Uint128>(1) << dropped) - 1;
+  return (n & mask) == static_cast<Uint128>(1) << (dropped - 1);
 }
 
 // The unit exponent of a finite extended value: S x 2^UnitExponent.
@@ -379,7 +431,7 @@ bool IsArithmeticTie(char op, Extended a, Extended b) {
   if (!a.IsFinite() || !b.IsFinite() || a.IsZero() || b.IsZero()) return false;
   const int ua = UnitExponent(a), ub = UnitExponent(b);
   if (op == '*')
-    return IsTie(static_cast<unsigned __int128>(a.Significand()) * b.Significand(), ua + ub, 64, -16445);
+    return IsTie(static_cast<Uint128>(a.Significand()) * b.Significand(), ua + ub, 64, -16445);
   if (op != '+' && op != '-') return false;
   // Aligned to the smaller unit; too far apart to fit 128 bits cannot be a tie.
   const bool subtract = (op == '-') != (a.SignBit() != b.SignBit());
@@ -387,9 +439,9 @@ bool IsArithmeticTie(char op, Extended a, Extended b) {
   if (UnitExponent(hi) < UnitExponent(lo)) std::swap(hi, lo);
   const int shift = UnitExponent(hi) - UnitExponent(lo);
   if (shift > 62) return false;
-  const unsigned __int128 big = static_cast<unsigned __int128>(hi.Significand()) << shift;
-  const unsigned __int128 small = lo.Significand();
-  const unsigned __int128 n = !subtract ? big + small : big > small ? big - small : small - big;
+  const Uint128 big = static_cast<Uint128>(hi.Significand()) << shift;
+  const Uint128 small = lo.Significand();
+  const Uint128 n = !subtract ? big + small : big > small ? big - small : small - big;
   return n != 0 && IsTie(n, UnitExponent(lo), 64, -16445);
 }
 
@@ -421,30 +473,35 @@ void NoteFlags(Tally& tally, unsigned ours, unsigned theirs, const std::string& 
     tally.examples.push_back(what + ": flags ours " + FlagNames(ours) + ", x87 " + FlagNames(theirs));
 }
 
+Extended Ours(char op, Extended a, Extended b, ExceptionFlags& flags) {
+  switch (op) {
+    case '+': return ExtendedAdd(a, b, flags);
+    case '-': return ExtendedSubtract(a, b, flags);
+    case '*': return ExtendedMultiply(a, b, flags);
+    default: return ExtendedDivide(a, b, flags);
+  }
+}
+
+bool IsSignallingNaN(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL && (bits & 0x000FFFFFFFFFFFFFULL) != 0 &&
+         (bits & 0x0008000000000000ULL) == 0;
+}
+
+// What the header promises of the widening, which takes no flags since it is exact: the unit
+// raises invalid for a signalling NaN alone.
+unsigned WideningFlags(double a) { return IsSignallingNaN(a) ? ExceptionFlags::kInvalid : 0; }
+
 void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
   for (std::uint64_t n = 0; n < cases; ++n) {
     const Extended a = Operand(random);
     const Extended b = Partner(random, a, op);
-    Extended ours;
-    long double theirs;
+    const x87::Result<long double> unit = x87::Apply(op, ToHardware(a), ToHardware(b));
     ExceptionFlags flags;
-    const long double ha = ToHardware(a), hb = ToHardware(b);
-    ClearHardwareFlags();
-    switch (op) {
-      case '+': theirs = HardwareAdd(ha, hb); break;
-      case '-': theirs = HardwareSubtract(ha, hb); break;
-      case '*': theirs = HardwareMultiply(ha, hb); break;
-      default: theirs = HardwareDivide(ha, hb); break;
-    }
-    const unsigned hardware_flags = HardwareFlags();
-    switch (op) {
-      case '+': ours = ExtendedAdd(a, b, flags); break;
-      case '-': ours = ExtendedSubtract(a, b, flags); break;
-      case '*': ours = ExtendedMultiply(a, b, flags); break;
-      default: ours = ExtendedDivide(a, b, flags); break;
-    }
-    const Extended reference = FromHardware(theirs);
-    NoteFlags(tally, flags.raised, hardware_flags, Hex(a) + " " + op + " " + Hex(b));
+    const Extended ours = Ours(op, a, b, flags);
+    const Extended reference = FromHardware(unit.value);
+    NoteFlags(tally, flags.raised, unit.flags, Hex(a) + " " + op + " " + Hex(b));
     ++tally.classes[ClassOf(reference)];
     if (IsArithmeticTie(op, a, b)) ++tally.ties;
     if (!(ours == reference))
@@ -456,8 +513,10 @@ void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
 void RunWiden(std::uint64_t cases, Random& random, Tally& tally) {
   for (std::uint64_t n = 0; n < cases; ++n) {
     const double a = DoubleOperand(random);
+    const x87::Result<long double> unit = x87::Widen(a);
     const Extended ours = Extended::FromDouble(a);
-    const Extended reference = FromHardware(HardwareWiden(a));
+    const Extended reference = FromHardware(unit.value);
+    NoteFlags(tally, WideningFlags(a), unit.flags, "widen " + HexDouble(a));
     ++tally.classes[ClassOf(reference)];
     if (!(ours == reference))
       Note(tally, "widen " + HexDouble(a) + ": ours " + Hex(ours) + ", x87 " + Hex(reference));
@@ -468,17 +527,14 @@ void RunWiden(std::uint64_t cases, Random& random, Tally& tally) {
 void RunStore(std::uint64_t cases, Random& random, Tally& tally) {
   for (std::uint64_t n = 0; n < cases; ++n) {
     const Extended a = StoreOperand(random);
-    const long double ha = ToHardware(a);
-    ClearHardwareFlags();
-    const double reference = HardwareStore(ha);
-    const unsigned hardware_flags = HardwareFlags();
+    const x87::Result<double> unit = x87::Store(ToHardware(a));
     ExceptionFlags flags;
     const double ours = a.ToDouble(flags);
-    NoteFlags(tally, flags.raised, hardware_flags, "store " + Hex(a));
-    ++tally.classes[ClassOf(reference)];
+    NoteFlags(tally, flags.raised, unit.flags, "store " + Hex(a));
+    ++tally.classes[ClassOf(unit.value)];
     if (IsStoreTie(a)) ++tally.ties;
-    if (std::memcmp(&ours, &reference, sizeof ours) != 0)
-      Note(tally, "store " + Hex(a) + ": ours " + HexDouble(ours) + ", x87 " + HexDouble(reference));
+    if (std::memcmp(&ours, &unit.value, sizeof ours) != 0)
+      Note(tally, "store " + Hex(a) + ": ours " + HexDouble(ours) + ", x87 " + HexDouble(unit.value));
   }
   tally.cases += cases;
 }
@@ -507,56 +563,84 @@ void RunText(std::uint64_t cases, Random& random, Tally& tally, bool midpoints) 
 struct Operation {
   const char* name;
   void (*run)(std::uint64_t, Random&, Tally&);
+  bool noncanonical;  // operands of the other encodings too (the texts are of values alone)
 };
 
 const Operation kOperations[] = {
-    {"add", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('+', c, r, t); }},
-    {"sub", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('-', c, r, t); }},
-    {"mul", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('*', c, r, t); }},
-    {"div", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('/', c, r, t); }},
-    {"widen", RunWiden},
-    {"store", RunStore},
-    {"text", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, false); }},
+    {"add", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('+', c, r, t); }, true},
+    {"sub", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('-', c, r, t); }, true},
+    {"mul", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('*', c, r, t); }, true},
+    {"div", [](std::uint64_t c, Random& r, Tally& t) { RunBinary('/', c, r, t); }, true},
+    {"widen", RunWiden, false},
+    {"store", RunStore, true},
+    {"text", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, false); }, false},
     // Not among the default operations: up to 16,000 digits a case.
-    {"midpoint", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, true); }},
+    {"midpoint", [](std::uint64_t c, Random& r, Tally& t) { RunText(c, r, t, true); }, false},
 };
 
-// The table of tests/calc/ExtendedCases.inc: {op, a, b, x87 result}, doubles as their bits.
+// The flags as the table writes them: the names of tests/calc/ExtendedTest.cpp's constants.
+std::string FlagExpression(unsigned flags) {
+  static const char* const kNames[5] = {"kInvalid", "kDivideByZero", "kOverflow", "kUnderflow", "kInexact"};
+  std::string text;
+  for (int i = 0; i < 5; ++i)
+    if (flags & kFlags[i].first) text += (text.empty() ? "" : " | ") + std::string(kNames[i]);
+  return text.empty() ? "0" : text;
+}
+
+// The table of tests/calc/ExtendedCases.inc: {op, a, b, x87 result, the exceptions it raised},
+// doubles as their bits. First `cases` of each operation on the operands the check draws
+// (the format's own encodings), then a quarter as many with an operand of another encoding,
+// from a second generator: the first part stays as it is when the second changes.
 void Emit(std::uint64_t cases, std::uint64_t seed) {
-  Random random(seed);
+  std::printf(
+      "// Written by the x87 unit: build/tests/x87/vuz_x87check --emit %" PRIu64 " --seed %" PRIu64
+      " > tests/calc/ExtendedCases.inc\n"
+      "// (the test x87check.table checks that it writes this file). Op, a, b, result, exceptions\n"
+      "// ('w': a's 64 bits are a double, widened; 's': a stored to double, the result's 64 bits).\n",
+      cases, seed);
   auto line = [](char op, std::uint16_t ae, std::uint64_t as, std::uint16_t be, std::uint64_t bs,
-                 std::uint16_t re, std::uint64_t rs) {
-    std::printf("{'%c', 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 "},\n", op,
-                ae, as, be, bs, re, rs);
+                 std::uint16_t re, std::uint64_t rs, unsigned flags) {
+    std::printf("{'%c', 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", %s},\n", op,
+                ae, as, be, bs, re, rs, FlagExpression(flags).c_str());
   };
+  auto binary = [&line](char op, Extended a, Extended b) {
+    const x87::Result<long double> r = x87::Apply(op, ToHardware(a), ToHardware(b));
+    const Extended x = FromHardware(r.value);
+    line(op, a.SignExponent(), a.Significand(), b.SignExponent(), b.Significand(), x.SignExponent(),
+         x.Significand(), r.flags);
+  };
+  auto store = [&line](Extended a) {
+    const x87::Result<double> r = x87::Store(ToHardware(a));
+    std::uint64_t bits;
+    std::memcpy(&bits, &r.value, sizeof bits);
+    line('s', a.SignExponent(), a.Significand(), 0, 0, 0, bits, r.flags);
+  };
+  Random random(seed, false);
   for (const char op : {'+', '-', '*', '/'}) {
     for (std::uint64_t n = 0; n < cases; ++n) {
       const Extended a = Operand(random);
-      const Extended b = Partner(random, a, op);
-      const long double ha = ToHardware(a), hb = ToHardware(b);
-      const long double r = op == '+'   ? HardwareAdd(ha, hb)
-                            : op == '-' ? HardwareSubtract(ha, hb)
-                            : op == '*' ? HardwareMultiply(ha, hb)
-                                        : HardwareDivide(ha, hb);
-      const Extended x = FromHardware(r);
-      line(op, a.SignExponent(), a.Significand(), b.SignExponent(), b.Significand(), x.SignExponent(),
-           x.Significand());
+      binary(op, a, Partner(random, a, op));
     }
   }
   for (std::uint64_t n = 0; n < cases; ++n) {
     const double a = DoubleOperand(random);
     std::uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
-    const Extended x = FromHardware(HardwareWiden(a));
-    line('w', 0, bits, 0, 0, x.SignExponent(), x.Significand());
+    const x87::Result<long double> r = x87::Widen(a);
+    const Extended x = FromHardware(r.value);
+    line('w', 0, bits, 0, 0, x.SignExponent(), x.Significand(), r.flags);
   }
-  for (std::uint64_t n = 0; n < cases; ++n) {
-    const Extended a = StoreOperand(random);
-    const double r = HardwareStore(ToHardware(a));
-    std::uint64_t bits;
-    std::memcpy(&bits, &r, sizeof bits);
-    line('s', a.SignExponent(), a.Significand(), 0, 0, 0, bits);
+  for (std::uint64_t n = 0; n < cases; ++n) store(StoreOperand(random));
+
+  Random other(seed ^ 0x5EED0F0DDBA11ULL, true);
+  for (const char op : {'+', '-', '*', '/'}) {
+    for (std::uint64_t n = 0; n < cases / 4; ++n) {
+      const bool first = other.OneIn(2);
+      const Extended a = first ? NonCanonical(other) : Operand(other);
+      binary(op, a, first && other.OneIn(2) ? Partner(other, a, op) : NonCanonical(other));
+    }
   }
+  for (std::uint64_t n = 0; n < cases / 4; ++n) store(NonCanonical(other));
 }
 
 [[noreturn]] void Usage() {
@@ -606,7 +690,8 @@ int main(int argc, char** argv) {
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
       workers.emplace_back([&, t] {
-        Random random(seed * 0x100000001B3ULL + t * 0x9E3779B97F4A7C15ULL + name.size() * 7919 + name[0]);
+        Random random(seed * 0x100000001B3ULL + t * 0x9E3779B97F4A7C15ULL + name.size() * 7919 + name[0],
+                      operation->noncanonical);
         const std::uint64_t share = cases / threads + (t < cases % threads ? 1 : 0);
         operation->run(share, random, tallies[t]);
       });
