@@ -163,31 +163,41 @@ void NumberFormatWatchTest::kdeFileChangeSetsTheSeparator() {
   QCOMPARE(DecimalSeparator(), ',');
   QSignalSpy changes(&watcher, &DecimalSeparatorWatcher::separatorChanged);
 
-  QVERIFY(WriteFile(file, KdeFile("en_US.UTF-8")));  // rewritten in place
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), '.');
-
-  changes.clear();
-  QVERIFY(ReplaceFile(file, KdeFile("ru_RU.UTF-8")));  // replaced by a rename
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), ',');
-
-  changes.clear();
-  QVERIFY(QFile::remove(file));  // gone: the environment (LANG=C)
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), '.');
-
-  changes.clear();
-  QVERIFY(WriteFile(file, KdeFile("de_DE.UTF-8")));  // and there again
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), ',');
-
-  // After a rename the watch still holds.
-  changes.clear();
-  QVERIFY(ReplaceFile(file, KdeFile("en_US.UTF-8")));
-  QTRY_VERIFY(!changes.isEmpty());
-  QVERIFY(ReplaceFile(file, KdeFile("ru_RU.UTF-8")));
-  QTRY_COMPARE(DecimalSeparator(), ',');
+  // Each way the file changes, in turn; each is seen and sets the separator.
+  enum class Change { kRewrite, kRename, kRemove };
+  const struct {
+    const char* what;
+    Change change;
+    const char* numeric;  // the file's LC_NUMERIC
+    char separator;
+  } steps[] = {
+      {"rewritten in place", Change::kRewrite, "en_US.UTF-8", '.'},
+      {"replaced by a rename", Change::kRename, "ru_RU.UTF-8", ','},
+      {"gone: the environment (LANG=C)", Change::kRemove, nullptr, '.'},
+      {"and there again", Change::kRewrite, "de_DE.UTF-8", ','},
+      // After a rename the watch still holds.
+      {"renamed over again", Change::kRename, "en_US.UTF-8", '.'},
+      {"and once more", Change::kRename, "ru_RU.UTF-8", ','},
+  };
+  for (const auto& step : steps) {
+    changes.clear();
+    switch (step.change) {
+      case Change::kRewrite:
+        QVERIFY2(WriteFile(file, KdeFile(step.numeric)), step.what);
+        break;
+      case Change::kRename:
+        QVERIFY2(ReplaceFile(file, KdeFile(step.numeric)), step.what);
+        break;
+      case Change::kRemove:
+        QVERIFY2(QFile::remove(file), step.what);
+        break;
+    }
+    QTRY_VERIFY2(!changes.isEmpty(), step.what);
+    QVERIFY2(DecimalSeparator() == step.separator,
+             (QByteArray(step.what) + ": the separator is '" + DecimalSeparator() + "', not '" +
+              step.separator + "'")
+                 .constData());
+  }
 }
 
 void NumberFormatWatchTest::kdeOtherFilesAreIgnored() {
