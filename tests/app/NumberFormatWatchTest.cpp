@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,7 +237,28 @@ void NumberFormatWatchTest::watchersDoNotWakeTheIdleProgram() {
 }
 
 void NumberFormatWatchTest::gnomeWithoutSchema() {
-  if (!qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) QSKIP("run with the schema");
+  if (!qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) {
+    // GLib reads where the schemas are once a process: run with the schema, this case runs in
+    // a child of its own that has none (no GSETTINGS_SCHEMA_DIR, no schema directory in the
+    // data directories).
+    const QTemporaryDir no_data;
+    QVERIFY(no_data.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GSETTINGS_SCHEMA_DIR"));
+    environment.insert(QStringLiteral("VUZ_NO_SCHEMA"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), no_data.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), no_data.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("gnomeWithoutSchema")});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : NumberFormatWatchTest::gnomeWithoutSchema()"), output.constData());
+    return;
+  }
   // No schema of GNOME's: nothing aborts, the environment decides, GNOME is not watched.
   qputenv("LANG", "de_DE.UTF-8");
   QCOMPARE(ReadDesktopNumberSettings(), ',');
