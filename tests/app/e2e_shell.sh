@@ -63,6 +63,10 @@ start() {  # server arguments... : starts CALC.EXE on that X server and sets app
   [ -n "$window" ] || fail "no window titled Vuzurivov"
 }
 
+shown() {  # waits up to 20 s for the window to be on the screen
+  timeout 20 xdotool search --sync --onlyvisible --name '^Vuzurivov$' >/dev/null || fail "the window is not shown"
+}
+
 property() {  # window name : the value part of xprop's line
   xprop -id "$1" "$2" | sed -e 's/^[^=]*= //' -e 's/^[^:]*: *//'
 }
@@ -118,6 +122,7 @@ caret_pid=$app_pid caret_window=$window
   [ "$(property "$window" WM_CLASS)" = '"CALC.EXE", "Calc"' ] || fail "WM_CLASS is $(property "$window" WM_CLASS)"
   xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "_NET_WM_ICON has no 32x32 image"
   echo "desktop: _NET_WM_NAME \"Vuzurivov\", _NET_WM_ICON 32x32, _NET_WM_ICON_NAME \"Calc\", WM_CLASS \"CALC.EXE\", \"Calc\""
+  shown
   xdotool mousemove $((X0 + 200)) $((Y0 + 290))
   xdotool windowfocus --sync "$window"
   xdotool key Tab
@@ -130,6 +135,7 @@ measures+=($!)
 (
   export DISPLAY=${display[caret]}
   app_pid=$caret_pid window=$caret_window
+  shown
   xdotool mousemove $((X0 + 200)) $((Y0 + 290))
   xdotool windowfocus --sync "$window"
   xdotool key Tab
@@ -139,10 +145,13 @@ measures+=($!)
 ) >"$work/caret/report" 2>&1 &
 measures+=($!)
 
-# --- The error box: U holds a text that is not a number.
+# --- The error box: U holds a text that is not a number. Typed once the window is on the
+# screen, has the focus and the program has done with its start.
 start box
+shown
 xdotool mousemove $((X0 + 200)) $((Y0 + 290))
 xdotool windowfocus --sync "$window"
+settle
 type_calculation x
 # check_box WHICH: the box that is up says what the desktop must know of it; sets $box.
 check_box() {
