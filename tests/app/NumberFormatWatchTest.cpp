@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,31 +164,41 @@ void NumberFormatWatchTest::kdeFileChangeSetsTheSeparator() {
   QCOMPARE(DecimalSeparator(), ',');
   QSignalSpy changes(&watcher, &DecimalSeparatorWatcher::separatorChanged);
 
-  QVERIFY(WriteFile(file, KdeFile("en_US.UTF-8")));  // rewritten in place
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), '.');
-
-  changes.clear();
-  QVERIFY(ReplaceFile(file, KdeFile("ru_RU.UTF-8")));  // replaced by a rename
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), ',');
-
-  changes.clear();
-  QVERIFY(QFile::remove(file));  // gone: the environment (LANG=C)
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), '.');
-
-  changes.clear();
-  QVERIFY(WriteFile(file, KdeFile("de_DE.UTF-8")));  // and there again
-  QTRY_VERIFY(!changes.isEmpty());
-  QCOMPARE(DecimalSeparator(), ',');
-
-  // After a rename the watch still holds.
-  changes.clear();
-  QVERIFY(ReplaceFile(file, KdeFile("en_US.UTF-8")));
-  QTRY_VERIFY(!changes.isEmpty());
-  QVERIFY(ReplaceFile(file, KdeFile("ru_RU.UTF-8")));
-  QTRY_COMPARE(DecimalSeparator(), ',');
+  // Each way the file changes, in turn; each is seen and sets the separator.
+  enum class Change { kRewrite, kRename, kRemove };
+  const struct {
+    const char* what;
+    Change change;
+    const char* numeric;  // the file's LC_NUMERIC
+    char separator;
+  } steps[] = {
+      {"rewritten in place", Change::kRewrite, "en_US.UTF-8", '.'},
+      {"replaced by a rename", Change::kRename, "ru_RU.UTF-8", ','},
+      {"gone: the environment (LANG=C)", Change::kRemove, nullptr, '.'},
+      {"and there again", Change::kRewrite, "de_DE.UTF-8", ','},
+      // After a rename the watch still holds.
+      {"renamed over again", Change::kRename, "en_US.UTF-8", '.'},
+      {"and once more", Change::kRename, "ru_RU.UTF-8", ','},
+  };
+  for (const auto& step : steps) {
+    changes.clear();
+    switch (step.change) {
+      case Change::kRewrite:
+        QVERIFY2(WriteFile(file, KdeFile(step.numeric)), step.what);
+        break;
+      case Change::kRename:
+        QVERIFY2(ReplaceFile(file, KdeFile(step.numeric)), step.what);
+        break;
+      case Change::kRemove:
+        QVERIFY2(QFile::remove(file), step.what);
+        break;
+    }
+    QTRY_VERIFY2(!changes.isEmpty(), step.what);
+    QVERIFY2(DecimalSeparator() == step.separator,
+             (QByteArray(step.what) + ": the separator is '" + DecimalSeparator() + "', not '" +
+              step.separator + "'")
+                 .constData());
+  }
 }
 
 void NumberFormatWatchTest::kdeOtherFilesAreIgnored() {
@@ -226,7 +237,28 @@ void NumberFormatWatchTest::watchersDoNotWakeTheIdleProgram() {
 }
 
 void NumberFormatWatchTest::gnomeWithoutSchema() {
-  if (!qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) QSKIP("run with the schema");
+  if (!qEnvironmentVariableIsSet("VUZ_NO_SCHEMA")) {
+    // GLib reads where the schemas are once a process: run with the schema, this case runs in
+    // a child of its own that has none (no GSETTINGS_SCHEMA_DIR, no schema directory in the
+    // data directories).
+    const QTemporaryDir no_data;
+    QVERIFY(no_data.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GSETTINGS_SCHEMA_DIR"));
+    environment.insert(QStringLiteral("VUZ_NO_SCHEMA"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), no_data.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), no_data.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("gnomeWithoutSchema")});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : NumberFormatWatchTest::gnomeWithoutSchema()"), output.constData());
+    return;
+  }
   // No schema of GNOME's: nothing aborts, the environment decides, GNOME is not watched.
   qputenv("LANG", "de_DE.UTF-8");
   QCOMPARE(ReadDesktopNumberSettings(), ',');

@@ -83,11 +83,12 @@ TEST(NumericLocaleName, LcAllThenDesktopThenLcNumericThenLang) {
 }
 
 // The whole rule, each variable unset or naming an installed locale ("," de_DE, "." en_US) or a
-// missing one (nl_NL, whose decimal point would be ","), with and without a desktop setting.
-// Each row goes through the process's environment, as at start-up and in the watcher.
+// missing one, with and without a desktop setting. Each row goes through the process's
+// environment, as at start-up and in the watcher. The missing one is a name no system has, whose
+// decimal point a toolkit's own locale data would still give as "," (it reads it as Dutch).
 constexpr const char* kComma = "de_DE.UTF-8";
 constexpr const char* kPoint = "en_US.UTF-8";
-constexpr const char* kMissing = "nl_NL.UTF-8";
+constexpr const char* kMissing = "nl_NOWHERE.UTF-8";
 
 struct RuleCase {
   const char* row;
@@ -103,7 +104,7 @@ class SeparatorRuleTest : public testing::TestWithParam<RuleCase> {};
 TEST_P(SeparatorRuleTest, OneRuleOneFallback) {
   for (const char* name : {kComma, kPoint})
     if (!HasLocale(name)) GTEST_SKIP() << "locale " << name << " is not generated (scripts/setup --test)";
-  if (HasLocale(kMissing)) GTEST_SKIP() << kMissing << " is generated here: not a missing locale";
+  ASSERT_FALSE(HasLocale(kMissing)) << kMissing << " is generated here: not a missing locale";
   const RuleCase& c = GetParam();
   const std::string global_before = std::setlocale(LC_ALL, nullptr);
   const char saved = DecimalSeparator();
