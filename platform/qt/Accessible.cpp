@@ -266,7 +266,7 @@ class EntryAccessible : public QAccessibleWidget,
   }
   void setSelection(int index, int start, int end) override {
     if (index != 0) return;
-    Dispatch([&] { entry()->setSelection(start, end - start); });
+    Dispatch([&] { Select(start, end); });
   }
   int cursorPosition() const override { return entry()->cursorPosition(); }
   void setCursorPosition(int position) override {
@@ -310,12 +310,25 @@ class EntryAccessible : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
     Dispatch([&] {
-      entry()->setSelection(start, end - start);
+      // What lies between the two ends; nothing when the end comes first, as the line edit
+      // replaces.
+      const int length = entry()->model().size();
+      start = std::clamp(start, 0, length);
+      entry()->setSelection(start, std::clamp(end, start, length) - start);
       entry()->insert(text);
     });
   }
 
  private:
+  // A screen reader's range as a selection: each end into the text first, so that no ints it
+  // sends overflow; an end before the start selects backwards, as the line edit selects.
+  void Select(int start, int end) const {
+    const int length = entry()->model().size();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    entry()->setSelection(start, end - start);
+  }
+
   // The segment at `offset` (direction 0), the one before it (-1) or after it (1), as the line
   // edit answers: -2 is the caret, -1 the end; past the end, and in an empty text, nothing (-1
   // to -1). Segments are bounded by the starts and ends of characters, of words, of sentences;

@@ -2,6 +2,7 @@
 // (the same keys given to both, the same pixels and the same text, caret and selection
 // afterwards); with long texts it lays out only a stretch, and the whole text stays editable.
 #include <ctime>
+#include <limits>
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -470,6 +471,63 @@ class EntryTest : public QObject {
         const double ms = thread_ms() - begin;
         QVERIFY2(ms < 3 * 20 * kSlowdown, qPrintable(QString("type %1 at %2: %3 ms").arg(int(type)).arg(offset).arg(ms)));
       }
+    }
+  }
+
+  // A screen reader's ranges with any ints: each end is taken into the text before the range is
+  // made, so that nothing overflows (the sanitizers' build aborts on an overflow); in the text the
+  // answers are the line edit's: an end before the start selects backwards, deletes nothing.
+  void accessibleRangesOfAnyInts_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");      // afterwards
+    QTest::addColumn<QString>("selected");
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    QTest::newRow("select all ints") << "select" << kMin << kMax << "0123456789" << "0123456789";
+    QTest::newRow("add all ints") << "add" << kMin << kMax << "0123456789" << "0123456789";
+    QTest::newRow("select backwards past the start") << "select" << 5 << kMin << "0123456789" << "01234";
+    QTest::newRow("select within") << "select" << 2 << 4 << "0123456789" << "23";
+    QTest::newRow("delete all ints") << "delete" << kMin << kMax << "" << "";
+    QTest::newRow("delete from 5 to the least int") << "delete" << 5 << kMin << "0123456789" << "";
+    QTest::newRow("delete from 5 to -1") << "delete" << 5 << -1 << "0123456789" << "";
+    QTest::newRow("delete from the greatest int") << "delete" << kMax << 8 << "0123456789" << "";
+    QTest::newRow("delete from 8 to the greatest int") << "delete" << 8 << kMax << "01234567" << "";
+    QTest::newRow("delete within") << "delete" << 2 << 4 << "01456789" << "";
+    QTest::newRow("replace all ints") << "replace" << kMin << kMax << "x" << "";
+    QTest::newRow("replace within") << "replace" << 2 << 4 << "01x456789" << "";
+    QTest::newRow("replace backwards") << "replace" << 5 << 2 << "01234x56789" << "";
+    QTest::newRow("insert at the least int") << "insert" << kMin << kMin << "x0123456789" << "";
+  }
+  void accessibleRangesOfAnyInts() {
+    QFETCH(QString, call);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    Entry field;
+    field.setText("0123456789");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&field);
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    if (call == "select") iface->textInterface()->setSelection(0, start, end);
+    if (call == "add") iface->textInterface()->addSelection(start, end);
+    if (call == "delete") editable->deleteText(start, end);
+    if (call == "replace") editable->replaceText(start, end, "x");
+    if (call == "insert") editable->insertText(start, "x");
+    QCOMPARE(field.text(), text);
+    QCOMPARE(field.selectedText(), selected);
+    // Where the line edit neither overflows nor refuses the start, it does the same (but for a
+    // backward replacement, where it inserts a copy of the text in between as well).
+    if (start >= 0 && start <= 10 && end >= -1 && end <= 10 && (call != "replace" || end >= start)) {
+      QLineEdit stock("0123456789");
+      QAccessibleInterface* line = QAccessible::queryAccessibleInterface(&stock);
+      if (call == "select") line->textInterface()->setSelection(0, start, end);
+      if (call == "add") line->textInterface()->addSelection(start, end);
+      if (call == "delete") line->editableTextInterface()->deleteText(start, end);
+      if (call == "replace") line->editableTextInterface()->replaceText(start, end, "x");
+      if (call == "insert") line->editableTextInterface()->insertText(start, "x");
+      QCOMPARE(field.text(), stock.text());
+      QCOMPARE(field.selectedText(), stock.selectedText());
     }
   }
 
