@@ -37,6 +37,11 @@ constexpr int kSurroundingText = 1024;
 
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
 
+// Whether the clipboard offers text, from the formats it names alone: the text itself is not
+// fetched (on X11 another program's text comes over in a transfer of any size, which the
+// toolkit cannot take past 2 GiB).
+bool OffersText(const QMimeData* offered) { return offered != nullptr && offered->hasText(); }
+
 // The text as the line edit shows it: control characters (but tabs) and separators of lines,
 // paragraphs and objects as blanks, so that no font draws a box for them.
 QString Displayed(QStringView text) {
@@ -744,7 +749,7 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     menu->addSeparator();
     add(Tr("Cu&t"), QKeySequence::Cut, hasSelectedText(), [this] { cut(); });
     add(Tr("&Copy"), QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
-    add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+    add(Tr("&Paste"), QKeySequence::Paste, OffersText(QGuiApplication::clipboard()->mimeData()),
         [this] { paste(); });
     add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
         [this] { Edit([this] { model_.DeleteSelection(); }); });

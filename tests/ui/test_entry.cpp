@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyleHints>
 
 #include "Entry.h"
@@ -63,6 +64,18 @@ struct Host {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     field->setFocus(Qt::OtherFocusReason);
+  }
+};
+
+// What the clipboard offers, counting each time its text is fetched.
+class FetchCountingMime : public QMimeData {
+ public:
+  mutable int fetched = 0;
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (format == QLatin1String("text/plain")) ++fetched;
+    return QMimeData::retrieveData(format, type);
   }
 };
 
@@ -305,6 +318,37 @@ class EntryTest : public QObject {
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), QString("3412 "));
     QCOMPARE(field->cursorPosition(), 2);
+  }
+
+  // The context menu enables Paste by the formats the clipboard names, without fetching the
+  // text: another program's text of any size would come over only to be looked at.
+  void contextMenuOnlyAsksForTheFormats() {
+    auto* field = new Entry;
+    Host host(field, 49);
+    const auto paste_enabled = [field] {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(field, &event);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return -1;
+      int enabled = -1;
+      for (QAction* action : menu->actions())
+        if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) enabled = action->isEnabled();
+      menu->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return enabled;
+    };
+    auto* picture = new QMimeData;
+    picture->setData("image/png", QByteArray("\x89PNG"));
+    QGuiApplication::clipboard()->setMimeData(picture);
+    QCOMPARE(paste_enabled(), 0);
+    auto* offered = new FetchCountingMime;
+    offered->setText("34");
+    QGuiApplication::clipboard()->setMimeData(offered);
+    QCOMPARE(paste_enabled(), 1);
+    QCOMPARE(offered->fetched, 0);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);  // a paste takes it
+    QCOMPARE(field->text(), QString("34"));
+    QVERIFY(offered->fetched > 0);
   }
 
   void longTexts_data() {
