@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
 
+#include "AtSpiGuard.h"
 #include "Controls.h"
 #include "Dispatch.h"
 #include "Entry.h"
@@ -397,6 +398,7 @@ QAccessibleInterface* LayerFactory(const QString&, QObject* object) {
 void InstallAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(LayerFactory);
+    InstallAtSpiGuard();
     return true;
   }();
   (void)installed;
