@@ -1,5 +1,7 @@
 #include "AtSpiGuard.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -110,11 +112,30 @@ class Guard : public QDBusVirtualObject {
   QPointer<QDBusVirtualObject> bridge_;
 };
 
+// The messages the bridge's connection holds, read and not yet freed, before libdbus stops
+// reading until they are freed: what the accessibility bus itself queues for a connection.
+constexpr long kMaxReceived = 1000000000;
+
+// libdbus stops reading a connection whose received messages pass its limit (63 MiB unless set)
+// and starts again when they are freed; the toolkit frees the bridge's in the main thread, from
+// where its connection cannot turn reading on again ("Socket notifiers cannot be enabled or
+// disabled from another thread"): after one text of 7x10^7 characters set by a screen reader,
+// the bridge never heard the bus again. The limit raised through the connection's libdbus handle
+// (libdbus is loaded with the toolkit's D-Bus module; its function is looked up, not linked).
+void LetLargeMessagesIn(const QDBusConnection& bus) {
+  using SetMaxReceived = void (*)(void*, long);
+  static const auto set_max_received =
+      reinterpret_cast<SetMaxReceived>(dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+  if (set_max_received != nullptr && bus.internalPointer() != nullptr)
+    set_max_received(bus.internalPointer(), kMaxReceived);
+}
+
 // The guard in the bridge's place, the bridge behind it; nothing when the bridge does not serve
 // the bus (yet), or the guard is there already.
 void PutGuardInFront() {
   QDBusConnection bus{QString::fromLatin1(kBridgeConnection)};
   if (!bus.isConnected()) return;
+  LetLargeMessagesIn(bus);
   QObject* registered = bus.objectRegisteredAt(QLatin1String(kObjects));
   auto* bridge = qobject_cast<QDBusVirtualObject*>(registered);
   if (bridge == nullptr || dynamic_cast<Guard*>(bridge) != nullptr) return;

@@ -12,6 +12,8 @@
 //   AT-SPI has no such offset, and there is no character there.
 // - GetStringAtOffset, which the bridge does not know (every call failed): answered from the
 //   text interface's segments, as its GetTextAtOffset answers.
+// And the bridge's connection takes in a message of any size the bus carries (a text of 10^8
+// characters set by a screen reader), where libdbus stopped reading it for good.
 #pragma once
 
 // Puts the guard in front of the bridge whenever the bridge comes to serve the accessibility

@@ -104,7 +104,8 @@ def joined(rects):
 def check_text_queries(entry, label):
     """Text queries with offsets of any size, on an entry and a painted label: ranges' extents
     the characters' own joined, at once however far the ends lie; no character at negative
-    offsets; the string at an offset by granularity."""
+    offsets; the string at an offset by granularity; a text larger than a D-Bus connection
+    holds by default."""
     int_max = 2**31 - 1
     if not Atspi.EditableText.set_text_contents(entry, "12 abc"):
         fail("could not set the text of the entry")
@@ -136,6 +137,14 @@ def check_text_queries(entry, label):
                                lambda: Atspi.Text.get_range_extents(entry, 0, end, Atspi.CoordType.SCREEN)))
         if got[2] <= 0:
             fail(f"range extents of 8.4 million characters: {got}")
+    # A text past the 63 MiB that libdbus lets a connection hold unread: the bridge hears the bus
+    # afterwards.
+    if not timed("setting 7x10^7 characters",
+                 lambda: Atspi.EditableText.set_text_contents(entry, "7" * 70000000), limit=20):
+        fail("could not set 7x10^7 characters")
+    count = timed("the count after 7x10^7 characters", lambda: Atspi.Text.get_character_count(entry))
+    if count != 70000000:
+        fail(f"after 7x10^7 characters set, the entry tells {count} characters")
     if not Atspi.EditableText.set_text_contents(entry, "12"):
         fail("could not set the text of the entry back")
 
