@@ -155,9 +155,16 @@ void EntryModel::UpdateDirection(int from) {
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-void EntryModel::Apply(int from, int removed_length, const QString& with) {
-  const QString removed = listener_ != nullptr ? text_.mid(from, removed_length) : QString();
-  text_.replace(from, removed_length, with);
+// A text of a billion characters takes 2 GiB: no copy is made that is not needed. The text
+// removed comes from the caller that holds it already; a whole text replaced, as a paste into
+// an empty entry or the undo and redo of one, shares what takes its place.
+void EntryModel::Apply(int from, int removed_length, const QString& with, QString removed) {
+  if (listener_ != nullptr && removed.size() != removed_length) removed = text_.mid(from, removed_length);
+  if (removed_length == text_.size()) {
+    text_ = with;
+  } else {
+    text_.replace(from, removed_length, with);
+  }
   hidden_selection_ = false;
   last_segment_.reset();
   UpdateDirection(from);
@@ -244,8 +251,9 @@ void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
   const QString inserted = with.size() > room ? with.left(std::max<qsizetype>(0, room)) : with;
   if (kind != Kind::Insert) {
     if (from == to) return;
-    Record(kind, from, to - from, text_.mid(from, to - from));
-    Apply(from, to - from, QString());
+    const QString removed = text_.mid(from, to - from);
+    Record(kind, from, to - from, removed);
+    Apply(from, to - from, QString(), removed);
     const int old_cursor = cursor_, old_anchor = anchor_;
     cursor_ = anchor_ = from;
     if (listener_ != nullptr && (old_cursor != cursor_ || old_anchor != anchor_))
@@ -355,7 +363,7 @@ void EntryModel::Revert(Command& c) {
   if (c.kind == Kind::Insert) {
     c.text = text_.mid(c.position, c.length);
     held_ += c.length;
-    Apply(c.position, c.length, QString());
+    Apply(c.position, c.length, QString(), c.text);
   } else {
     Apply(c.position, 0, c.text);
     held_ -= c.text.size();
@@ -371,7 +379,7 @@ void EntryModel::Reapply(Command& c) {
   } else {
     c.text = text_.mid(c.position, c.length);
     held_ += c.length;
-    Apply(c.position, c.length, QString());
+    Apply(c.position, c.length, QString(), c.text);
   }
 }
 

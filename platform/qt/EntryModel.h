@@ -149,7 +149,8 @@ class EntryModel {
     int cursor_before, anchor_before;
   };
 
-  void Apply(int from, int removed_length, const QString& with);  // no history
+  // No history; `removed`: the text there, where the caller has it already.
+  void Apply(int from, int removed_length, const QString& with, QString removed = QString());
   void Typed(const QString& text);   // Insert without the end of the edit
   void EndEdit(bool caret_first = false);  // what every edit ends with
   void Record(Kind kind, int position, int length, const QString& removed);
