@@ -37,10 +37,14 @@ constexpr int kSurroundingText = 1024;
 
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
 
-// Whether the clipboard offers text, from the formats it names alone: the text itself is not
-// fetched (on X11 another program's text comes over in a transfer of any size, which the
-// toolkit cannot take past 2 GiB).
-bool OffersText(const QMimeData* offered) { return offered != nullptr && offered->hasText(); }
+// Whether the clipboard offers text that is not empty, as the line edit enables Paste. Another
+// program's clipboard, which the platform brings as mime data of its own kind, is asked for its
+// formats alone: its text would come over in a transfer of any size, which the toolkit cannot
+// take past 2 GiB on X11. Only text this program put there (plain mime data) is looked at.
+bool OffersText(const QMimeData* offered) {
+  if (offered == nullptr || !offered->hasText()) return false;
+  return offered->metaObject() != &QMimeData::staticMetaObject || !offered->text().isEmpty();
+}
 
 // The text as the line edit shows it: control characters (but tabs) and separators of lines,
 // paragraphs and objects as blanks, so that no font draws a box for them.

@@ -67,8 +67,11 @@ struct Host {
   }
 };
 
-// What the clipboard offers, counting each time its text is fetched.
+// What the clipboard offers, counting each time its text is fetched: mime data of a kind of its
+// own, as the platform brings another program's clipboard.
 class FetchCountingMime : public QMimeData {
+  Q_OBJECT
+
  public:
   mutable int fetched = 0;
 
@@ -320,8 +323,9 @@ class EntryTest : public QObject {
     QCOMPARE(field->cursorPosition(), 2);
   }
 
-  // The context menu enables Paste by the formats the clipboard names, without fetching the
-  // text: another program's text of any size would come over only to be looked at.
+  // The context menu enables Paste by the formats another program's clipboard names, without
+  // fetching the text: a text of any size would come over only to be looked at. This program's
+  // own empty text disables it, as in the line edit.
   void contextMenuOnlyAsksForTheFormats() {
     auto* field = new Entry;
     Host host(field, 49);
@@ -341,6 +345,10 @@ class EntryTest : public QObject {
     picture->setData("image/png", QByteArray("\x89PNG"));
     QGuiApplication::clipboard()->setMimeData(picture);
     QCOMPARE(paste_enabled(), 0);
+    QGuiApplication::clipboard()->setText(QString());
+    QCOMPARE(paste_enabled(), 0);
+    QGuiApplication::clipboard()->setText("5");
+    QCOMPARE(paste_enabled(), 1);
     auto* offered = new FetchCountingMime;
     offered->setText("34");
     QGuiApplication::clipboard()->setMimeData(offered);
