@@ -458,6 +458,8 @@ int EntryModel::Boundary(int position, QTextLayout::CursorMode mode, bool forwar
                                : around.previousCursorPosition(position - start, mode)) + start;
     const bool at_edge = forward ? (found >= end && end < length) : (found <= start && start > 0);
     if (!at_edge || (start == 0 && end == length)) return found;
+    // A character longer than kLongestCharacter ends at the window's edge.
+    if (mode == QTextLayout::SkipCharacters && window > kLongestCharacter) return found;
     // Inside a run of letters and digits nothing stops the caret: the boundary is that from the
     // run's far end, found by a plain scan.
     if (mode == QTextLayout::SkipWords && forward && InAlphabeticRun(text_.at(end - 1)) &&
@@ -494,11 +496,15 @@ std::pair<int, int> EntryModel::WordAt(int at) const {
   return {start, end};
 }
 
+// At most kLongestCharacter back: past that, a run of marks and joiners is no longer one
+// character (but a surrogate pair stays whole).
 int EntryModel::SnapBack(int position) const {
-  while (position > 0 && position < text_.size() &&
+  const int lowest = std::max(0, position - kLongestCharacter);
+  while (position > lowest && position < text_.size() &&
          (text_.at(position).isLowSurrogate() || text_.at(position).isMark() ||
           text_.at(position).category() == QChar::Other_Format))
     --position;
+  if (position > 0 && position < text_.size() && text_.at(position).isLowSurrogate()) --position;
   return position;
 }
 

@@ -583,6 +583,54 @@ class EntryTest : public QObject {
     }
   }
 
+  // One character of a million marks, or of a million joiners: each key beside it and in it, and
+  // the paint after it, as quick as in an ordinary long text (each took seconds: the layout and
+  // the caret's steps took the whole character at once), and the keys still edit.
+  void keysBesideAHugeCharacter_data() {
+    QTest::addColumn<QString>("text");
+    const int m = 1000000;
+    QTest::newRow("combining marks") << "12a" + QString(m, QChar(0x0301)) + "b";
+    QTest::newRow("zero-width joiners") << "12a" + QString(m, QChar(0x200D)) + "b";
+    QTest::newRow("marks on a surrogate pair") << QString::fromUtf8("12𝐀") + QString(m, QChar(0x0308));
+  }
+  void keysBesideAHugeCharacter() {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSlowdown = 30;
+#else
+    constexpr int kSlowdown = 1;
+#endif
+    QFETCH(QString, text);
+    const auto thread_ms = [] {
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    auto* field = new Entry;
+    Host host(field, 49);
+    field->setText(text);
+    field->repaint();
+    const Keys keys{{Qt::Key_End}, {Qt::Key_Backspace}, {Qt::Key_X}, {Qt::Key_Left}, {Qt::Key_Left},
+                    {Qt::Key_Delete}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Home}, {Qt::Key_Right},
+                    {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_End}};
+    for (const Key& key : keys) {
+      const double begin = thread_ms();
+      Press(field, {key});
+      field->repaint();
+      const double ms = thread_ms() - begin;
+      QVERIFY2(ms < 100 * kSlowdown, qPrintable(QString("key %1: %2 ms").arg(int(key.key)).arg(ms)));
+      QVERIFY(field->layoutLength() <= Entry::kStretch);
+      const int x = field->cursorRect().center().x();
+      QVERIFY2(x >= 0 && x < field->width(), qPrintable(QString("key %1: caret at x %2").arg(int(key.key)).arg(x)));
+    }
+    // BackSpace took the last code point, "x" went in at the end, Delete took a piece of the long
+    // character before it; the text's start is as it was.
+    QCOMPARE(field->text().left(2), QString("12"));
+    QCOMPARE(field->text().right(1), QString("x"));
+    QVERIFY(field->text().size() < text.size());
+    QVERIFY(field->text().size() >= text.size() - 2 * EntryModel::kLongestCharacter);
+    QCOMPARE(field->cursorPosition(), int(field->text().size()));
+  }
+
   void longTextCaretFollowsTheKeys() {
     // Through the stretch's edges and back: the caret's place on the screen moves as it does
     // in a short text, one character at a time, never off the line.
