@@ -234,7 +234,7 @@ class EntryAccessible : public QAccessibleWidget,
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return entry()->text();
+    if (t == QAccessible::Value) return ForScreenReaders(entry()->text());
     return QAccessibleWidget::text(t);
   }
   void setText(QAccessible::Text t, const QString& text) override {
@@ -277,7 +277,7 @@ class EntryAccessible : public QAccessibleWidget,
     const QString& all = entry()->text();
     start = std::clamp(start, 0, static_cast<int>(all.size()));
     end = std::clamp(end, start, static_cast<int>(all.size()));
-    return all.mid(start, end - start);
+    return ForScreenReaders(all.mid(start, end - start));
   }
   int characterCount() const override { return static_cast<int>(entry()->text().size()); }
   QRect characterRect(int offset) const override {
@@ -293,13 +293,13 @@ class EntryAccessible : public QAccessibleWidget,
 
   // The text by characters, words, sentences and lines, from the entry's own boundaries.
   QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    return Segment(offset, type, 0, start, end);
+    return ForScreenReaders(Segment(offset, type, 0, start, end));
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    return Segment(offset, type, -1, start, end);
+    return ForScreenReaders(Segment(offset, type, -1, start, end));
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    return Segment(offset, type, 1, start, end);
+    return ForScreenReaders(Segment(offset, type, 1, start, end));
   }
   QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;
@@ -405,3 +405,8 @@ void InstallAccessibility() {
 }
 
 QAccessibleInterface* NewLabelAccessible(const TLabel* label) { return new LabelAccessible(label); }
+
+QString ForScreenReaders(QString text) {
+  text.replace(QChar::Null, QChar::Space);  // no copy without a NUL
+  return text;
+}

@@ -138,13 +138,13 @@ void Entry::setText(const QString& text) {
       QAccessible::updateAccessibility(&caret);
     }
     if (old.isEmpty()) {
-      QAccessibleTextInsertEvent event(this, 0, model_.text());
+      QAccessibleTextInsertEvent event(this, 0, ForScreenReaders(model_.text()));
       QAccessible::updateAccessibility(&event);
     } else if (model_.text().isEmpty()) {
-      QAccessibleTextRemoveEvent event(this, 0, old);
+      QAccessibleTextRemoveEvent event(this, 0, ForScreenReaders(old));
       QAccessible::updateAccessibility(&event);
     } else {
-      QAccessibleTextUpdateEvent event(this, 0, old, model_.text());
+      QAccessibleTextUpdateEvent event(this, 0, ForScreenReaders(old), ForScreenReaders(model_.text()));
       QAccessible::updateAccessibility(&event);
     }
   }
@@ -807,11 +807,11 @@ void Entry::dropEvent(QDropEvent* event) {
 void Entry::NotifyAccessible(int position, const QString& removed, const QString& inserted) {
   if (!QAccessible::isActive()) return;
   if (!removed.isEmpty()) {
-    QAccessibleTextRemoveEvent event(this, position, removed);
+    QAccessibleTextRemoveEvent event(this, position, ForScreenReaders(removed));
     QAccessible::updateAccessibility(&event);
   }
   if (!inserted.isEmpty() || removed.isEmpty()) {  // an insertion of nothing is told as such
-    QAccessibleTextInsertEvent event(this, position, inserted);
+    QAccessibleTextInsertEvent event(this, position, ForScreenReaders(inserted));
     QAccessible::updateAccessibility(&event);
   }
 }

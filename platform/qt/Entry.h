@@ -33,6 +33,8 @@
 //   first one): the line edit's answer never comes, its toolkit's default spins there.
 // - Character extents for screen readers are where the characters are painted (empty for those
 //   outside the laid-out stretch), not where a layout of the whole text would put them.
+// - Screen readers get a NUL in the text as the blank the entry shows for it: AT-SPI's strings
+//   end at a NUL, and the line edit's text, read over it, stops there.
 // - A text longer than kWholeLayoutLimit is drawn from its stretch at the fraction of a pixel
 //   where the whole text's layout puts it, measured from the text before the stretch; past
 //   kMeasuredPrefix characters before it, which would take too long to measure at every jump,

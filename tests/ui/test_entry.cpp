@@ -526,6 +526,28 @@ class EntryTest : public QObject {
     }
   }
 
+  // A NUL in the text ends AT-SPI's strings: a screen reader gets the blank the entry shows in its
+  // place, and the whole text after it, offsets and all; the entry keeps the NUL.
+  void screenReadersGetNoNul() {
+    Entry field;
+    const QString text = QString("12") + QChar(0) + QString(" 34") + QChar(0);
+    const QString read = QString("12  34 ");
+    field.setText(text);
+    field.setCursorPosition(1);
+    QCOMPARE(field.text(), text);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&field);
+    QAccessibleTextInterface* t = iface->textInterface();
+    QCOMPARE(iface->text(QAccessible::Value), read);
+    QCOMPARE(t->text(0, t->characterCount()), read);
+    QCOMPARE(t->characterCount(), int(read.size()));
+    int start = -1, end = -1;
+    QCOMPARE(t->textAtOffset(0, QAccessible::LineBoundary, &start, &end), read);
+    QCOMPARE(t->textAtOffset(2, QAccessible::CharBoundary, &start, &end), QString(" "));
+    QCOMPARE(start, 2);
+    QCOMPARE(t->textAfterOffset(1, QAccessible::CharBoundary, &start, &end), QString(" "));
+    QCOMPARE(t->textBeforeOffset(3, QAccessible::CharBoundary, &start, &end), QString(" "));
+  }
+
   // A screen reader's ranges with any ints: each end is taken into the text before the range is
   // made, so that nothing overflows (the sanitizers' build aborts on an overflow); in the text the
   // answers are the line edit's: an end before the start selects backwards, deletes nothing.
