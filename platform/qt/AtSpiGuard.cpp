@@ -159,10 +159,10 @@ class Activation : public QAccessible::ActivationObserver {
 }  // namespace
 
 void InstallAtSpiGuard() {
+  static Activation observer;  // outlives the toolkit's list of observers, made after it
   static const bool installed = [] {
-    auto* observer = new Activation;
-    QAccessible::installActivationObserver(observer);
-    if (QAccessible::isActive()) observer->accessibilityActiveChanged(true);
+    QAccessible::installActivationObserver(&observer);
+    if (QAccessible::isActive()) observer.accessibilityActiveChanged(true);
     return true;
   }();
   (void)installed;
