@@ -58,6 +58,16 @@ QString Displayed(QStringView text) {
   return shown;
 }
 
+// A text inserted or removed as screen readers are told of it: at most kToldText characters, its
+// first ones. The event goes over D-Bus, whose messages hold at most 128 MiB; a longer one is not
+// sent, only made (the text converted to UTF-8, then copied into the message: gigabytes at the
+// length limit). A reader that wants more asks for the text.
+constexpr qsizetype kToldText = qsizetype{1} << 24;  // at most 48 MiB in UTF-8
+
+QString Told(const QString& text) {
+  return ForScreenReaders(text.size() > kToldText ? text.left(kToldText) : text);
+}
+
 // The line edit the entry reads how the style treats a line edit from, and draws its frame for: a
 // child over the whole entry that paints nothing, takes no focus, no input and no mouse (what
 // falls on it goes to the entry). Styles that follow the state of each line edit they have
@@ -138,13 +148,13 @@ void Entry::setText(const QString& text) {
       QAccessible::updateAccessibility(&caret);
     }
     if (old.isEmpty()) {
-      QAccessibleTextInsertEvent event(this, 0, ForScreenReaders(model_.text()));
+      QAccessibleTextInsertEvent event(this, 0, Told(model_.text()));
       QAccessible::updateAccessibility(&event);
     } else if (model_.text().isEmpty()) {
-      QAccessibleTextRemoveEvent event(this, 0, ForScreenReaders(old));
+      QAccessibleTextRemoveEvent event(this, 0, Told(old));
       QAccessible::updateAccessibility(&event);
     } else {
-      QAccessibleTextUpdateEvent event(this, 0, ForScreenReaders(old), ForScreenReaders(model_.text()));
+      QAccessibleTextUpdateEvent event(this, 0, Told(old), Told(model_.text()));
       QAccessible::updateAccessibility(&event);
     }
   }
@@ -807,11 +817,11 @@ void Entry::dropEvent(QDropEvent* event) {
 void Entry::NotifyAccessible(int position, const QString& removed, const QString& inserted) {
   if (!QAccessible::isActive()) return;
   if (!removed.isEmpty()) {
-    QAccessibleTextRemoveEvent event(this, position, ForScreenReaders(removed));
+    QAccessibleTextRemoveEvent event(this, position, Told(removed));
     QAccessible::updateAccessibility(&event);
   }
   if (!inserted.isEmpty() || removed.isEmpty()) {  // an insertion of nothing is told as such
-    QAccessibleTextInsertEvent event(this, position, ForScreenReaders(inserted));
+    QAccessibleTextInsertEvent event(this, position, Told(inserted));
     QAccessible::updateAccessibility(&event);
   }
 }

@@ -35,6 +35,8 @@
 //   outside the laid-out stretch), not where a layout of the whole text would put them.
 // - Screen readers get a NUL in the text as the blank the entry shows for it: AT-SPI's strings
 //   end at a NUL, and the line edit's text, read over it, stops there.
+// - A change of more than 2^24 characters is told to screen readers by its first 2^24: the line
+//   edit's event of the whole text is too large for D-Bus and never reaches them.
 // - A text longer than kWholeLayoutLimit is drawn from its stretch at the fraction of a pixel
 //   where the whole text's layout puts it, measured from the text before the stretch; past
 //   kMeasuredPrefix characters before it, which would take too long to measure at every jump,
