@@ -25,7 +25,9 @@
 //   has no accessible children), but the toolkit tells them that it is shown and hidden, with
 //   the window.
 // - A screen reader's insertion past the end of the text appends it, where the line edit pads
-//   the text with blanks up to the offset.
+//   the text with blanks up to the offset; a selection, deletion or replacement whose ends lie
+//   outside the text takes the part inside it, where the line edit refuses a start outside and
+//   overflows its ints with the extremes.
 // - Between an edit and the next paint, the caret's rectangle and the positions under points
 //   are where that paint will put them; the line edit answers with the scroll of its last paint.
 // - A screen reader's question for the word or sentence at the end of the text, or for the word
