@@ -129,6 +129,18 @@ def check_text_queries(entry, label):
     char = Atspi.Text.get_string_at_offset(entry, 1, Atspi.TextGranularity.CHAR)
     if (char.content, char.start_offset, char.end_offset) != ("2", 1, 2):
         fail(f"the character at 1 is {char.content!r} {char.start_offset}-{char.end_offset}")
+    # Ranges of the extreme ints: the part inside the text; an end before the start deletes nothing.
+    int_min = -2**31
+    Atspi.Text.set_selection(entry, 0, int_min, int_max)
+    selected = Atspi.Text.get_selection(entry, 0)
+    if (selected.start_offset, selected.end_offset) != (0, 6):
+        fail(f"selecting {int_min} to {int_max} selects {selected.start_offset}-{selected.end_offset}")
+    Atspi.EditableText.delete_text(entry, 5, int_min)
+    if text_of(entry) != "12 abc":
+        fail(f"deleting from 5 back to {int_min} leaves {text_of(entry)!r}")
+    Atspi.EditableText.delete_text(entry, int_min, int_max)
+    if text_of(entry) != "":
+        fail(f"deleting {int_min} to {int_max} leaves {text_of(entry)!r}")
     # A long text: only the characters laid out have extents, and the whole range answers at once.
     if not Atspi.EditableText.set_text_contents(entry, "7" * 8400000):
         fail("could not set a long text")
