@@ -14,6 +14,8 @@
 //   vuz_perf_session maxlength N   an N-character text pasted into Edit2 again and again, with
 //                                  End between, past the entry's length limit: the entry must
 //                                  stop at the limit whole, with the undo history bounded
+//   vuz_perf_session overlimit N   one paste of 2^30 + N characters into an empty Edit2: held
+//                                  cut to the limit, then a key, undo and redo, no box
 //
 // Each mode ends with one ordinary calculation that must succeed. Resident memory (VmRSS) is
 // sampled every 100 commands; with --rss-slack-kb=K the session fails when it grows by more
@@ -331,7 +333,7 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   new TApplication(qt_argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s mixed|failures|longtext|maxlength N [--rss-slack-kb=K]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s mixed|failures|longtext|maxlength|overlimit N [--rss-slack-kb=K]\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -438,6 +440,37 @@ int main(int argc, char** argv) {
     const bool more_undo = piece <= EntryModel::kUndoBudget;
     if (field->text().size() != piece || field->isUndoAvailable() != more_undo)
       Fault(0, "undo after the replacing pastes did not give back the one before");
+    number = 1;
+  } else if (mode == "overlimit") {
+    // One paste of N characters past the limit into an empty Edit2, the clipboard keeping its
+    // text: the entry holds the limit; a key is refused, undo empties the entry, redo gives the
+    // limit back; no step shows a box (a copy too many of the text runs out of memory under an
+    // address limit of a few times the text).
+    const qsizetype limit = EntryModel::kMaxLength;
+    Form1->Edit2->SetText("");
+    Form1->Edit2->SetFocus();
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->setText(QString(limit + std::max(1L, count), QChar(u'7')));
+    Entry* field = Form1->Edit2->Field();
+    const auto step = [&](const char* what, Qt::Key key, Qt::KeyboardModifiers modifiers, qsizetype expected) {
+      const Clock::time_point start = Clock::now();
+      session.Dismisser().Arm(start);
+      QTest::keyClick(field, key, modifiers);
+      QCoreApplication::processEvents();
+      const BoxSeen box = session.Dismisser().Disarm();
+      std::printf("%s: chars=%lld ms=%.0f rss_kb=%ld\n", what, static_cast<long long>(field->text().size()),
+                  MillisecondsSince(start), ResidentKilobytes());
+      if (box.seen) Fault(0, std::string(what) + " showed a box: " + Shorten(box.text));
+      if (field->text().size() != expected)
+        Fault(0, std::string(what) + ": the entry holds " + std::to_string(field->text().size()) +
+                     " characters, expected " + std::to_string(expected));
+    };
+    step("paste", Qt::Key_V, Qt::ControlModifier, limit);
+    step("key", Qt::Key_1, Qt::NoModifier, limit);
+    step("undo", Qt::Key_Z, Qt::ControlModifier, 0);
+    step("redo", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, limit);
+    QGuiApplication::clipboard()->clear();
+    Form1->Edit2->SetText("");
     number = 1;
   } else {
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
 
+#include "AtSpiGuard.h"
 #include "Controls.h"
 #include "Dispatch.h"
 #include "Entry.h"
@@ -233,7 +234,7 @@ class EntryAccessible : public QAccessibleWidget,
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return entry()->text();
+    if (t == QAccessible::Value) return ForScreenReaders(entry()->text());
     return QAccessibleWidget::text(t);
   }
   void setText(QAccessible::Text t, const QString& text) override {
@@ -266,7 +267,7 @@ class EntryAccessible : public QAccessibleWidget,
   }
   void setSelection(int index, int start, int end) override {
     if (index != 0) return;
-    Dispatch([&] { entry()->setSelection(start, end - start); });
+    Dispatch([&] { Select(start, end); });
   }
   int cursorPosition() const override { return entry()->cursorPosition(); }
   void setCursorPosition(int position) override {
@@ -276,7 +277,7 @@ class EntryAccessible : public QAccessibleWidget,
     const QString& all = entry()->text();
     start = std::clamp(start, 0, static_cast<int>(all.size()));
     end = std::clamp(end, start, static_cast<int>(all.size()));
-    return all.mid(start, end - start);
+    return ForScreenReaders(all.mid(start, end - start));
   }
   int characterCount() const override { return static_cast<int>(entry()->text().size()); }
   QRect characterRect(int offset) const override {
@@ -292,13 +293,13 @@ class EntryAccessible : public QAccessibleWidget,
 
   // The text by characters, words, sentences and lines, from the entry's own boundaries.
   QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    return Segment(offset, type, 0, start, end);
+    return ForScreenReaders(Segment(offset, type, 0, start, end));
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    return Segment(offset, type, -1, start, end);
+    return ForScreenReaders(Segment(offset, type, -1, start, end));
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    return Segment(offset, type, 1, start, end);
+    return ForScreenReaders(Segment(offset, type, 1, start, end));
   }
   QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;
@@ -310,12 +311,25 @@ class EntryAccessible : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
     Dispatch([&] {
-      entry()->setSelection(start, end - start);
+      // What lies between the two ends; nothing when the end comes first, as the line edit
+      // replaces.
+      const int length = entry()->model().size();
+      start = std::clamp(start, 0, length);
+      entry()->setSelection(start, std::clamp(end, start, length) - start);
       entry()->insert(text);
     });
   }
 
  private:
+  // A screen reader's range as a selection: each end into the text first, so that no ints it
+  // sends overflow; an end before the start selects backwards, as the line edit selects.
+  void Select(int start, int end) const {
+    const int length = entry()->model().size();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    entry()->setSelection(start, end - start);
+  }
+
   // The segment at `offset` (direction 0), the one before it (-1) or after it (1), as the line
   // edit answers: -2 is the caret, -1 the end; past the end, and in an empty text, nothing (-1
   // to -1). Segments are bounded by the starts and ends of characters, of words, of sentences;
@@ -384,9 +398,15 @@ QAccessibleInterface* LayerFactory(const QString&, QObject* object) {
 void InstallAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(LayerFactory);
+    InstallAtSpiGuard();
     return true;
   }();
   (void)installed;
 }
 
 QAccessibleInterface* NewLabelAccessible(const TLabel* label) { return new LabelAccessible(label); }
+
+QString ForScreenReaders(QString text) {
+  text.replace(QChar::Null, QChar::Space);  // no copy without a NUL
+  return text;
+}

@@ -3,6 +3,8 @@
 // painted labels, and the one factory, installed once, that makes them.
 #pragma once
 
+#include <QString>
+
 class QAccessibleInterface;
 class TLabel;
 
@@ -11,3 +13,7 @@ void InstallAccessibility();
 
 // A label as a static text of its parent's client area; the caller registers it.
 QAccessibleInterface* NewLabelAccessible(const TLabel* label);
+
+// A text as screen readers get it: AT-SPI's strings end at a NUL, which the entry shows as a
+// blank; the reader gets that blank, and the text after it.
+QString ForScreenReaders(QString text);

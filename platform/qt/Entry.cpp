@@ -37,6 +37,15 @@ constexpr int kSurroundingText = 1024;
 
 QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", text); }
 
+// Whether the clipboard offers text that is not empty, as the line edit enables Paste. Another
+// program's clipboard, which the platform brings as mime data of its own kind, is asked for its
+// formats alone: its text would come over in a transfer of any size, which the toolkit cannot
+// take past 2 GiB on X11. Only text this program put there (plain mime data) is looked at.
+bool OffersText(const QMimeData* offered) {
+  if (offered == nullptr || !offered->hasText()) return false;
+  return offered->metaObject() != &QMimeData::staticMetaObject || !offered->text().isEmpty();
+}
+
 // The text as the line edit shows it: control characters (but tabs) and separators of lines,
 // paragraphs and objects as blanks, so that no font draws a box for them.
 QString Displayed(QStringView text) {
@@ -47,6 +56,16 @@ QString Displayed(QStringView text) {
       c = QChar(0x20);
   }
   return shown;
+}
+
+// A text inserted or removed as screen readers are told of it: at most kToldText characters, its
+// first ones. The event goes over D-Bus, whose messages hold at most 128 MiB; a longer one is not
+// sent, only made (the text converted to UTF-8, then copied into the message: gigabytes at the
+// length limit). A reader that wants more asks for the text.
+constexpr qsizetype kToldText = qsizetype{1} << 24;  // at most 48 MiB in UTF-8
+
+QString Told(const QString& text) {
+  return ForScreenReaders(text.size() > kToldText ? text.left(kToldText) : text);
 }
 
 // The line edit the entry reads how the style treats a line edit from, and draws its frame for: a
@@ -129,13 +148,13 @@ void Entry::setText(const QString& text) {
       QAccessible::updateAccessibility(&caret);
     }
     if (old.isEmpty()) {
-      QAccessibleTextInsertEvent event(this, 0, model_.text());
+      QAccessibleTextInsertEvent event(this, 0, Told(model_.text()));
       QAccessible::updateAccessibility(&event);
     } else if (model_.text().isEmpty()) {
-      QAccessibleTextRemoveEvent event(this, 0, old);
+      QAccessibleTextRemoveEvent event(this, 0, Told(old));
       QAccessible::updateAccessibility(&event);
     } else {
-      QAccessibleTextUpdateEvent event(this, 0, old, model_.text());
+      QAccessibleTextUpdateEvent event(this, 0, Told(old), Told(model_.text()));
       QAccessible::updateAccessibility(&event);
     }
   }
@@ -744,7 +763,7 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     menu->addSeparator();
     add(Tr("Cu&t"), QKeySequence::Cut, hasSelectedText(), [this] { cut(); });
     add(Tr("&Copy"), QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
-    add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+    add(Tr("&Paste"), QKeySequence::Paste, OffersText(QGuiApplication::clipboard()->mimeData()),
         [this] { paste(); });
     add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
         [this] { Edit([this] { model_.DeleteSelection(); }); });
@@ -798,11 +817,11 @@ void Entry::dropEvent(QDropEvent* event) {
 void Entry::NotifyAccessible(int position, const QString& removed, const QString& inserted) {
   if (!QAccessible::isActive()) return;
   if (!removed.isEmpty()) {
-    QAccessibleTextRemoveEvent event(this, position, removed);
+    QAccessibleTextRemoveEvent event(this, position, Told(removed));
     QAccessible::updateAccessibility(&event);
   }
   if (!inserted.isEmpty() || removed.isEmpty()) {  // an insertion of nothing is told as such
-    QAccessibleTextInsertEvent event(this, position, inserted);
+    QAccessibleTextInsertEvent event(this, position, Told(inserted));
     QAccessible::updateAccessibility(&event);
   }
 }

@@ -25,7 +25,9 @@
 //   has no accessible children), but the toolkit tells them that it is shown and hidden, with
 //   the window.
 // - A screen reader's insertion past the end of the text appends it, where the line edit pads
-//   the text with blanks up to the offset.
+//   the text with blanks up to the offset; a selection, deletion or replacement whose ends lie
+//   outside the text takes the part inside it, where the line edit refuses a start outside and
+//   overflows its ints with the extremes.
 // - Between an edit and the next paint, the caret's rectangle and the positions under points
 //   are where that paint will put them; the line edit answers with the scroll of its last paint.
 // - A screen reader's question for the word or sentence at the end of the text, or for the word
@@ -33,6 +35,10 @@
 //   first one): the line edit's answer never comes, its toolkit's default spins there.
 // - Character extents for screen readers are where the characters are painted (empty for those
 //   outside the laid-out stretch), not where a layout of the whole text would put them.
+// - Screen readers get a NUL in the text as the blank the entry shows for it: AT-SPI's strings
+//   end at a NUL, and the line edit's text, read over it, stops there.
+// - A change of more than 2^24 characters is told to screen readers by its first 2^24: the line
+//   edit's event of the whole text is too large for D-Bus and never reaches them.
 // - A text longer than kWholeLayoutLimit is drawn from its stretch at the fraction of a pixel
 //   where the whole text's layout puts it, measured from the text before the stretch; past
 //   kMeasuredPrefix characters before it, which would take too long to measure at every jump,

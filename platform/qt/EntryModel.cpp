@@ -155,9 +155,16 @@ void EntryModel::UpdateDirection(int from) {
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-void EntryModel::Apply(int from, int removed_length, const QString& with) {
-  const QString removed = listener_ != nullptr ? text_.mid(from, removed_length) : QString();
-  text_.replace(from, removed_length, with);
+// A text of a billion characters takes 2 GiB: no copy is made that is not needed. The text
+// removed comes from the caller that holds it already; a whole text replaced, as a paste into
+// an empty entry or the undo and redo of one, shares what takes its place.
+void EntryModel::Apply(int from, int removed_length, const QString& with, QString removed) {
+  if (listener_ != nullptr && removed.size() != removed_length) removed = text_.mid(from, removed_length);
+  if (removed_length == text_.size()) {
+    text_ = with;
+  } else {
+    text_.replace(from, removed_length, with);
+  }
   hidden_selection_ = false;
   last_segment_.reset();
   UpdateDirection(from);
@@ -244,8 +251,9 @@ void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
   const QString inserted = with.size() > room ? with.left(std::max<qsizetype>(0, room)) : with;
   if (kind != Kind::Insert) {
     if (from == to) return;
-    Record(kind, from, to - from, text_.mid(from, to - from));
-    Apply(from, to - from, QString());
+    const QString removed = text_.mid(from, to - from);
+    Record(kind, from, to - from, removed);
+    Apply(from, to - from, QString(), removed);
     const int old_cursor = cursor_, old_anchor = anchor_;
     cursor_ = anchor_ = from;
     if (listener_ != nullptr && (old_cursor != cursor_ || old_anchor != anchor_))
@@ -355,7 +363,7 @@ void EntryModel::Revert(Command& c) {
   if (c.kind == Kind::Insert) {
     c.text = text_.mid(c.position, c.length);
     held_ += c.length;
-    Apply(c.position, c.length, QString());
+    Apply(c.position, c.length, QString(), c.text);
   } else {
     Apply(c.position, 0, c.text);
     held_ -= c.text.size();
@@ -371,7 +379,7 @@ void EntryModel::Reapply(Command& c) {
   } else {
     c.text = text_.mid(c.position, c.length);
     held_ += c.length;
-    Apply(c.position, c.length, QString());
+    Apply(c.position, c.length, QString(), c.text);
   }
 }
 
@@ -450,6 +458,8 @@ int EntryModel::Boundary(int position, QTextLayout::CursorMode mode, bool forwar
                                : around.previousCursorPosition(position - start, mode)) + start;
     const bool at_edge = forward ? (found >= end && end < length) : (found <= start && start > 0);
     if (!at_edge || (start == 0 && end == length)) return found;
+    // A character longer than kLongestCharacter ends at the window's edge.
+    if (mode == QTextLayout::SkipCharacters && window > kLongestCharacter) return found;
     // Inside a run of letters and digits nothing stops the caret: the boundary is that from the
     // run's far end, found by a plain scan.
     if (mode == QTextLayout::SkipWords && forward && InAlphabeticRun(text_.at(end - 1)) &&
@@ -486,11 +496,15 @@ std::pair<int, int> EntryModel::WordAt(int at) const {
   return {start, end};
 }
 
+// At most kLongestCharacter back: past that, a run of marks and joiners is no longer one
+// character (but a surrogate pair stays whole).
 int EntryModel::SnapBack(int position) const {
-  while (position > 0 && position < text_.size() &&
+  const int lowest = std::max(0, position - kLongestCharacter);
+  while (position > lowest && position < text_.size() &&
          (text_.at(position).isLowSurrogate() || text_.at(position).isMark() ||
           text_.at(position).category() == QChar::Other_Format))
     --position;
+  if (position > 0 && position < text_.size() && text_.at(position).isLowSurrogate()) --position;
   return position;
 }
 

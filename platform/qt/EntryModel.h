@@ -34,6 +34,9 @@
 //   Qt 6.4 ignores them, while the desktop's other entries and most editors move.
 // - Ctrl+BackSpace and Ctrl+Delete over a selection delete just the selection, as later releases
 //   of the toolkit do (6.4 deletes a word beyond it as well).
+// - A character of more than kLongestCharacter units (a letter with thousands of marks) is cut
+//   into characters of about that length; the line edit keeps it one, and every key next to it
+//   takes as long as a layout of it all.
 #pragma once
 
 #include <QString>
@@ -53,6 +56,12 @@ class EntryModel {
   static constexpr qsizetype kMaxLength = qsizetype{1} << 30;
   // The characters the undo history may hold (2 bytes each: 32 MiB) before its oldest steps go.
   static constexpr qsizetype kUndoBudget = qsizetype{1} << 24;
+  // The most UTF-16 units one character (a letter with its marks, a sequence of joiners) has for
+  // the caret, the keys and the layout: a longer run of marks or joiners, which no script needs
+  // (a hundred is much), is cut into characters of about this length, so that a key next to it
+  // costs no more than next to an ordinary one (a character of ten million marks held the window
+  // eleven seconds a key).
+  static constexpr int kLongestCharacter = 512;
 
   // Told of every change, after it is made.
   class Listener {
@@ -128,7 +137,8 @@ class EntryModel {
   int PreviousPosition(int position, QTextLayout::CursorMode mode) const;
   // The word under `position` without the blanks after it, for a double click: [start, end).
   std::pair<int, int> WordAt(int position) const;
-  // The start of the character (not a low surrogate, mark or format) at `position`.
+  // The start of the character (not a low surrogate, mark or format) at `position`, at most
+  // kLongestCharacter before it.
   int SnapBack(int position) const;
 
   // The character, word (or blank run, or punctuation), sentence or line (the whole text) that
@@ -149,7 +159,8 @@ class EntryModel {
     int cursor_before, anchor_before;
   };
 
-  void Apply(int from, int removed_length, const QString& with);  // no history
+  // No history; `removed`: the text there, where the caller has it already.
+  void Apply(int from, int removed_length, const QString& with, QString removed = QString());
   void Typed(const QString& text);   // Insert without the end of the edit
   void EndEdit(bool caret_first = false);  // what every edit ends with
   void Record(Kind kind, int position, int length, const QString& removed);

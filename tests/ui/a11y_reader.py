@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The window as a screen reader sees it over AT-SPI: starts the program, finds its window on
 the accessibility bus, checks the names and roles of the controls and the painted texts, types
-12, 3 and 6 into the entries and presses "считать" through AT-SPI, reads the display, and ends
-the program with "Выход".
+12, 3 and 6 into the entries and presses "считать" through AT-SPI, reads the display, asks
+text queries with offsets of any size, and ends the program with "Выход".
 
     tests/ui/a11y_session.sh /usr/bin/python3 tests/ui/a11y_reader.py PROGRAM
 
@@ -73,6 +73,94 @@ def text_of(node):
     return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
+def timed(what, call, limit=2.0):
+    """The answer of a query, which must come within `limit` seconds (AT-SPI gives up on a call
+    after its own timeout: that fails here too)."""
+    begin = time.monotonic()
+    try:
+        answer = call()
+    except gi.repository.GLib.Error as error:
+        fail(f"{what}: {error.message}")
+    seconds = time.monotonic() - begin
+    if seconds > limit:
+        fail(f"{what} took {seconds:.1f} s")
+    return answer
+
+
+def rect_tuple(r):
+    return (r.x, r.y, r.width, r.height)
+
+
+def joined(rects):
+    """The rectangles joined, the empty ones left out."""
+    rects = [r for r in rects if r[2] > 0 and r[3] > 0]
+    if not rects:
+        return None
+    left, top = min(r[0] for r in rects), min(r[1] for r in rects)
+    right, bottom = max(r[0] + r[2] for r in rects), max(r[1] + r[3] for r in rects)
+    return (left, top, right - left, bottom - top)
+
+
+def check_text_queries(entry, label):
+    """Text queries with offsets of any size, on an entry and a painted label: ranges' extents
+    the characters' own joined, at once however far the ends lie; no character at negative
+    offsets; the string at an offset by granularity; a text larger than a D-Bus connection
+    holds by default."""
+    int_max = 2**31 - 1
+    if not Atspi.EditableText.set_text_contents(entry, "12 abc"):
+        fail("could not set the text of the entry")
+    for node, name in ((entry, "the entry"), (label, "the display")):
+        count = Atspi.Text.get_character_count(node)
+        for coords in (Atspi.CoordType.SCREEN, Atspi.CoordType.WINDOW):
+            chars = joined([rect_tuple(Atspi.Text.get_character_extents(node, i, coords)) for i in range(count)])
+            for end in (int_max, -1, count):
+                got = rect_tuple(timed(f"range extents of {name} to {end}",
+                                       lambda: Atspi.Text.get_range_extents(node, 0, end, coords)))
+                if got != chars:
+                    fail(f"range extents of {name} 0 to {end} ({coords}): {got}, its characters {chars}")
+        # -2 is no offset of AT-SPI's, but the caret's to the toolkit: a caret inside the text shows it.
+        Atspi.Text.set_caret_offset(node, 1)
+        if timed("a character at -2", lambda: Atspi.Text.get_character_at_offset(node, -2)) != 0:
+            fail(f"{name} has a character at offset -2")
+    word = timed("the string at an offset",
+                 lambda: Atspi.Text.get_string_at_offset(entry, 4, Atspi.TextGranularity.WORD))
+    if (word.content, word.start_offset, word.end_offset) != ("abc", 3, 6):
+        fail(f"the word at 4 is {word.content!r} {word.start_offset}-{word.end_offset}")
+    char = Atspi.Text.get_string_at_offset(entry, 1, Atspi.TextGranularity.CHAR)
+    if (char.content, char.start_offset, char.end_offset) != ("2", 1, 2):
+        fail(f"the character at 1 is {char.content!r} {char.start_offset}-{char.end_offset}")
+    # Ranges of the extreme ints: the part inside the text; an end before the start deletes nothing.
+    int_min = -2**31
+    Atspi.Text.set_selection(entry, 0, int_min, int_max)
+    selected = Atspi.Text.get_selection(entry, 0)
+    if (selected.start_offset, selected.end_offset) != (0, 6):
+        fail(f"selecting {int_min} to {int_max} selects {selected.start_offset}-{selected.end_offset}")
+    Atspi.EditableText.delete_text(entry, 5, int_min)
+    if text_of(entry) != "12 abc":
+        fail(f"deleting from 5 back to {int_min} leaves {text_of(entry)!r}")
+    Atspi.EditableText.delete_text(entry, int_min, int_max)
+    if text_of(entry) != "":
+        fail(f"deleting {int_min} to {int_max} leaves {text_of(entry)!r}")
+    # A long text: only the characters laid out have extents, and the whole range answers at once.
+    if not Atspi.EditableText.set_text_contents(entry, "7" * 8400000):
+        fail("could not set a long text")
+    for end in (-1, int_max):
+        got = rect_tuple(timed(f"range extents of 8.4 million characters to {end}",
+                               lambda: Atspi.Text.get_range_extents(entry, 0, end, Atspi.CoordType.SCREEN)))
+        if got[2] <= 0:
+            fail(f"range extents of 8.4 million characters: {got}")
+    # A text past the 63 MiB that libdbus lets a connection hold unread: the bridge hears the bus
+    # afterwards.
+    if not timed("setting 7x10^7 characters",
+                 lambda: Atspi.EditableText.set_text_contents(entry, "7" * 70000000), limit=20):
+        fail("could not set 7x10^7 characters")
+    count = timed("the count after 7x10^7 characters", lambda: Atspi.Text.get_character_count(entry))
+    if count != 70000000:
+        fail(f"after 7x10^7 characters set, the entry tells {count} characters")
+    if not Atspi.EditableText.set_text_contents(entry, "12"):
+        fail("could not set the text of the entry back")
+
+
 def main():
     program = sys.argv[1]
     child = subprocess.Popen([program])
@@ -119,6 +207,7 @@ def main():
             if got != value:
                 fail(f"{name} reads {got!r}, expected {value!r}")
         print(f"display: {nodes[(LABEL, 'Сила тока')].get_name()}: {display}")
+        check_text_queries(nodes[(TEXT, "U, Вольт")], nodes[(LABEL, "Сила тока")])
 
         Atspi.Action.do_action(nodes[(BUTTON, "Выход")], 0)
         try:
@@ -131,7 +220,7 @@ def main():
         if child.poll() is None:
             child.kill()
             child.wait()
-    print("PASS: names, roles, the display's text after 12/3/6, Выход")
+    print("PASS: names, roles, the display's text after 12/3/6, text queries, Выход")
 
 
 if __name__ == "__main__":

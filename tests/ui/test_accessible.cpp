@@ -2,6 +2,7 @@
 // names and roles of the controls, the painted texts of the display and the resistor boxes as
 // static texts of the client area, their texts after a calculation, and the change events.
 #include <QAccessible>
+#include <QClipboard>
 #include <QAccessibleTextInterface>
 #include "Entry.h"
 
@@ -255,6 +256,34 @@ class AccessibleTest : public QObject {
     QCOMPARE(display_events(), (Events{{QAccessible::TextRemoved, QString::fromUtf8("6 А")},
                                        {QAccessible::TextInserted,
                                         QString::fromUtf8("нужно ввести величину")}}));
+  }
+
+  // A change too large for a D-Bus message is told by its first 2^24 characters; the text the
+  // reader asks for afterwards is whole.
+  void largeChangesAreToldInPart() {
+    if (qEnvironmentVariableIsSet("VUZ_A11Y_SESSION")) {
+      QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    } else if (!QAccessible::isActive()) {
+      QSKIP("no active accessibility bridge; run through a11y_session.sh");
+    }
+    constexpr int kTold = 1 << 24;
+    const QString pasted = QString(kTold, QChar('7')) + QString(10, QChar('8'));
+    Entry* field = Form1->Edit1->Field();
+    field->setText("1");
+    seen_.clear();
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    field->paste();
+    QGuiApplication::clipboard()->clear();
+    const QString name = QString::fromUtf8("U, Вольт");
+    std::vector<std::pair<QAccessible::Event, qsizetype>> told;
+    for (const SeenEvent& e : seen_)
+      if (e.name == name) told.emplace_back(e.type, e.text.size());
+    using Told = std::vector<std::pair<QAccessible::Event, qsizetype>>;
+    QCOMPARE(told, (Told{{QAccessible::TextRemoved, 1}, {QAccessible::TextInserted, kTold}}));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(iface->textInterface()->characterCount(), int(pasted.size()));
+    QCOMPARE(iface->text(QAccessible::Value), pasted);
   }
 
   void destroyedWithTheForm() {

@@ -2,6 +2,7 @@
 // (the same keys given to both, the same pixels and the same text, caret and selection
 // afterwards); with long texts it lays out only a stretch, and the whole text stays editable.
 #include <ctime>
+#include <limits>
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -9,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyleHints>
 
 #include "Entry.h"
@@ -62,6 +64,21 @@ struct Host {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     field->setFocus(Qt::OtherFocusReason);
+  }
+};
+
+// What the clipboard offers, counting each time its text is fetched: mime data of a kind of its
+// own, as the platform brings another program's clipboard.
+class FetchCountingMime : public QMimeData {
+  Q_OBJECT
+
+ public:
+  mutable int fetched = 0;
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (format == QLatin1String("text/plain")) ++fetched;
+    return QMimeData::retrieveData(format, type);
   }
 };
 
@@ -306,6 +323,42 @@ class EntryTest : public QObject {
     QCOMPARE(field->cursorPosition(), 2);
   }
 
+  // The context menu enables Paste by the formats another program's clipboard names, without
+  // fetching the text: a text of any size would come over only to be looked at. This program's
+  // own empty text disables it, as in the line edit.
+  void contextMenuOnlyAsksForTheFormats() {
+    auto* field = new Entry;
+    Host host(field, 49);
+    const auto paste_enabled = [field] {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(field, &event);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return -1;
+      int enabled = -1;
+      for (QAction* action : menu->actions())
+        if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) enabled = action->isEnabled();
+      menu->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return enabled;
+    };
+    auto* picture = new QMimeData;
+    picture->setData("image/png", QByteArray("\x89PNG"));
+    QGuiApplication::clipboard()->setMimeData(picture);
+    QCOMPARE(paste_enabled(), 0);
+    QGuiApplication::clipboard()->setText(QString());
+    QCOMPARE(paste_enabled(), 0);
+    QGuiApplication::clipboard()->setText("5");
+    QCOMPARE(paste_enabled(), 1);
+    auto* offered = new FetchCountingMime;
+    offered->setText("34");
+    QGuiApplication::clipboard()->setMimeData(offered);
+    QCOMPARE(paste_enabled(), 1);
+    QCOMPARE(offered->fetched, 0);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);  // a paste takes it
+    QCOMPARE(field->text(), QString("34"));
+    QVERIFY(offered->fetched > 0);
+  }
+
   void longTexts_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<Keys>("keys");
@@ -471,6 +524,133 @@ class EntryTest : public QObject {
         QVERIFY2(ms < 3 * 20 * kSlowdown, qPrintable(QString("type %1 at %2: %3 ms").arg(int(type)).arg(offset).arg(ms)));
       }
     }
+  }
+
+  // A NUL in the text ends AT-SPI's strings: a screen reader gets the blank the entry shows in its
+  // place, and the whole text after it, offsets and all; the entry keeps the NUL.
+  void screenReadersGetNoNul() {
+    Entry field;
+    const QString text = QString("12") + QChar(0) + QString(" 34") + QChar(0);
+    const QString read = QString("12  34 ");
+    field.setText(text);
+    field.setCursorPosition(1);
+    QCOMPARE(field.text(), text);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&field);
+    QAccessibleTextInterface* t = iface->textInterface();
+    QCOMPARE(iface->text(QAccessible::Value), read);
+    QCOMPARE(t->text(0, t->characterCount()), read);
+    QCOMPARE(t->characterCount(), int(read.size()));
+    int start = -1, end = -1;
+    QCOMPARE(t->textAtOffset(0, QAccessible::LineBoundary, &start, &end), read);
+    QCOMPARE(t->textAtOffset(2, QAccessible::CharBoundary, &start, &end), QString(" "));
+    QCOMPARE(start, 2);
+    QCOMPARE(t->textAfterOffset(1, QAccessible::CharBoundary, &start, &end), QString(" "));
+    QCOMPARE(t->textBeforeOffset(3, QAccessible::CharBoundary, &start, &end), QString(" "));
+  }
+
+  // A screen reader's ranges with any ints: each end is taken into the text before the range is
+  // made, so that nothing overflows (the sanitizers' build aborts on an overflow); in the text the
+  // answers are the line edit's: an end before the start selects backwards, deletes nothing.
+  void accessibleRangesOfAnyInts_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");      // afterwards
+    QTest::addColumn<QString>("selected");
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    QTest::newRow("select all ints") << "select" << kMin << kMax << "0123456789" << "0123456789";
+    QTest::newRow("add all ints") << "add" << kMin << kMax << "0123456789" << "0123456789";
+    QTest::newRow("select backwards past the start") << "select" << 5 << kMin << "0123456789" << "01234";
+    QTest::newRow("select within") << "select" << 2 << 4 << "0123456789" << "23";
+    QTest::newRow("delete all ints") << "delete" << kMin << kMax << "" << "";
+    QTest::newRow("delete from 5 to the least int") << "delete" << 5 << kMin << "0123456789" << "";
+    QTest::newRow("delete from 5 to -1") << "delete" << 5 << -1 << "0123456789" << "";
+    QTest::newRow("delete from the greatest int") << "delete" << kMax << 8 << "0123456789" << "";
+    QTest::newRow("delete from 8 to the greatest int") << "delete" << 8 << kMax << "01234567" << "";
+    QTest::newRow("delete within") << "delete" << 2 << 4 << "01456789" << "";
+    QTest::newRow("replace all ints") << "replace" << kMin << kMax << "x" << "";
+    QTest::newRow("replace within") << "replace" << 2 << 4 << "01x456789" << "";
+    QTest::newRow("replace backwards") << "replace" << 5 << 2 << "01234x56789" << "";
+    QTest::newRow("insert at the least int") << "insert" << kMin << kMin << "x0123456789" << "";
+  }
+  void accessibleRangesOfAnyInts() {
+    QFETCH(QString, call);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    Entry field;
+    field.setText("0123456789");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&field);
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    if (call == "select") iface->textInterface()->setSelection(0, start, end);
+    if (call == "add") iface->textInterface()->addSelection(start, end);
+    if (call == "delete") editable->deleteText(start, end);
+    if (call == "replace") editable->replaceText(start, end, "x");
+    if (call == "insert") editable->insertText(start, "x");
+    QCOMPARE(field.text(), text);
+    QCOMPARE(field.selectedText(), selected);
+    // Where the line edit neither overflows nor refuses the start, it does the same (but for a
+    // backward replacement, where it inserts a copy of the text in between as well).
+    if (start >= 0 && start <= 10 && end >= -1 && end <= 10 && (call != "replace" || end >= start)) {
+      QLineEdit stock("0123456789");
+      QAccessibleInterface* line = QAccessible::queryAccessibleInterface(&stock);
+      if (call == "select") line->textInterface()->setSelection(0, start, end);
+      if (call == "add") line->textInterface()->addSelection(start, end);
+      if (call == "delete") line->editableTextInterface()->deleteText(start, end);
+      if (call == "replace") line->editableTextInterface()->replaceText(start, end, "x");
+      if (call == "insert") line->editableTextInterface()->insertText(start, "x");
+      QCOMPARE(field.text(), stock.text());
+      QCOMPARE(field.selectedText(), stock.selectedText());
+    }
+  }
+
+  // One character of a million marks, or of a million joiners: each key beside it and in it, and
+  // the paint after it, as quick as in an ordinary long text (each took seconds: the layout and
+  // the caret's steps took the whole character at once), and the keys still edit.
+  void keysBesideAHugeCharacter_data() {
+    QTest::addColumn<QString>("text");
+    const int m = 1000000;
+    QTest::newRow("combining marks") << "12a" + QString(m, QChar(0x0301)) + "b";
+    QTest::newRow("zero-width joiners") << "12a" + QString(m, QChar(0x200D)) + "b";
+    QTest::newRow("marks on a surrogate pair") << QString::fromUtf8("12𝐀") + QString(m, QChar(0x0308));
+  }
+  void keysBesideAHugeCharacter() {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSlowdown = 30;
+#else
+    constexpr int kSlowdown = 1;
+#endif
+    QFETCH(QString, text);
+    const auto thread_ms = [] {
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    auto* field = new Entry;
+    Host host(field, 49);
+    field->setText(text);
+    field->repaint();
+    const Keys keys{{Qt::Key_End}, {Qt::Key_Backspace}, {Qt::Key_X}, {Qt::Key_Left}, {Qt::Key_Left},
+                    {Qt::Key_Delete}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Home}, {Qt::Key_Right},
+                    {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_End}};
+    for (const Key& key : keys) {
+      const double begin = thread_ms();
+      Press(field, {key});
+      field->repaint();
+      const double ms = thread_ms() - begin;
+      QVERIFY2(ms < 100 * kSlowdown, qPrintable(QString("key %1: %2 ms").arg(int(key.key)).arg(ms)));
+      QVERIFY(field->layoutLength() <= Entry::kStretch);
+      const int x = field->cursorRect().center().x();
+      QVERIFY2(x >= 0 && x < field->width(), qPrintable(QString("key %1: caret at x %2").arg(int(key.key)).arg(x)));
+    }
+    // BackSpace took the last code point, "x" went in at the end, Delete took a piece of the long
+    // character before it; the text's start is as it was.
+    QCOMPARE(field->text().left(2), QString("12"));
+    QCOMPARE(field->text().right(1), QString("x"));
+    QVERIFY(field->text().size() < text.size());
+    QVERIFY(field->text().size() >= text.size() - 2 * EntryModel::kLongestCharacter);
+    QCOMPARE(field->cursorPosition(), int(field->text().size()));
   }
 
   void longTextCaretFollowsTheKeys() {

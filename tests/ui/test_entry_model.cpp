@@ -117,6 +117,42 @@ class EntryModelTest : public QObject {
     QCOMPARE(model.text(), QString(piece, QChar('a' + 19)));
   }
 
+  // A whole text that is replaced is not copied (at the length limit each copy is 2 GiB): a
+  // paste into an empty entry holds the pasted string itself, and its undo and redo hand that
+  // one string between the history, the text and what the listener is told.
+  void wholeTextsAreNotCopied() {
+    struct Told : EntryModel::Listener {
+      std::vector<const QChar*> removed, inserted;
+      void TextChanged(int, const QString& r, const QString& i) override {
+        if (!r.isEmpty()) removed.push_back(r.constData());
+        if (!i.isEmpty()) inserted.push_back(i.constData());
+      }
+      void CursorChanged(int, int) override {}
+      void SelectionSet() override {}
+      void CaretSet() override {}
+    } told;
+    EntryModel model;
+    model.SetListener(&told);
+    const QString pasted(1 << 20, QChar('7'));
+    const QChar* const storage = pasted.constData();
+    model.Paste(pasted);
+    QCOMPARE(model.text().constData(), storage);
+    model.Undo();
+    QVERIFY(model.text().isEmpty());
+    model.Redo();
+    QCOMPARE(model.text().constData(), storage);
+    QCOMPARE(told.inserted, (std::vector<const QChar*>{storage, storage}));
+    QCOMPARE(told.removed, (std::vector<const QChar*>{storage}));
+    // Cut whole: the history's copy is the one the listener is told of.
+    model.SelectAll();
+    model.RemoveSelection();
+    QCOMPARE(told.removed.size(), std::size_t{2});
+    model.Undo();
+    QCOMPARE(model.text(), pasted);
+    QCOMPARE(model.text().constData(), told.removed.back());
+    model.SetListener(nullptr);
+  }
+
   // A word of any length is one word for the word keys and the double click, as in the line
   // edit.
   void longWords_data() {
