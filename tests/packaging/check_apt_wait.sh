@@ -76,7 +76,8 @@ echo "apt-get -o DPkg::Lock::Timeout=600 update beside another update: exit $sta
 check "no other apt: updated at once" 0 600 0 0 3 update -qq
 check "the other update ends after 4 s: waited for and updated" 4 600 0 3.5 9 update -qq
 check "options before the command: waited for as well" 4 600 0 3.5 9 -qq -o Debug::NoLocking=0 update
-check "the other update holds longer than the wait (2 s): apt-get's failure" 8 2 100 1.5 5 update -qq
+# (apt-wait counts whole seconds of the clock: it gives up between 1 and 2 s after it began.)
+check "the other update holds longer than the wait (2 s): apt-get's failure" 8 2 100 0.9 5 update -qq
 # A failure of another kind is not waited on: the local source gone.
 mv "$work/repo" "$work/repo.gone"
 check "a source that cannot be read: apt-get's failure at once" 0 600 100 0 3 update -qq
