@@ -20,7 +20,10 @@ set -euo pipefail
 . "$(dirname "$0")/../xvfb.sh"
 read_arguments "$@"
 require_tools weston weston-debug weston-screenshooter Xvfb xdotool xwininfo import convert
-plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n1)
+# The plugin is libqwayland-generic.so up to Qt 6.9 (12's 6.4, 13's 6.8) and libqwayland.so from
+# 6.10 on (unstable's 6.11).
+plugin=$(find /usr/lib/*/qt6/plugins/platforms \( -name 'libqwayland-generic.so' -o -name 'libqwayland.so' \) \
+         2>/dev/null | head -n1)
 [ -n "$plugin" ] || { echo "SKIP: the Qt Wayland plugin (qt6-wayland) is not installed"; exit 77; }
 
 work=$(mktemp -d)
@@ -94,7 +97,9 @@ start_weston --backend=headless-backend.so --width=1280 --height=1024
 (unset DISPLAY; exec "$program") >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 find_toplevel
-grep -q "top-level window 'Vuzurivov' of vuzurivov," <<<"$toplevel" ||
+# weston 10 and 14 (12's and 13's) write the view's name as "..., top-level window 'T' of ID, ...",
+# weston 16 (unstable's) quotes the whole: "..., 'top-level window 'T' of ID'):".
+grep -Eq "top-level window 'Vuzurivov' of vuzurivov[,']" <<<"$toplevel" ||
   fail "the toplevel is not 'Vuzurivov' of vuzurivov: $toplevel"
 sleep 0.3
 (cd "$work" && timeout 10 weston-screenshooter) || fail "weston-screenshooter failed"

@@ -22,7 +22,15 @@ for tool in desktop-file-validate appstreamcli gzip od; do
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The install writes the build folder's install_manifest.txt, which the uninstall target reads: the
+# manifest of the developer's own install is put back afterwards.
+manifest=$build/install_manifest.txt
+if [[ -f $manifest ]]; then cp -p "$manifest" "$work/manifest.saved"; fi
+restore() {
+  if [[ -f $work/manifest.saved ]]; then cp -p "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$work"
+}
+trap restore EXIT
 root=$work/root
 
 if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
@@ -115,9 +123,50 @@ gzip -t "$usr/share/doc/vuzurivov/changelog.gz" 2>/dev/null || fail "no usable u
 grep -q '^License: MIT' "$usr/share/doc/vuzurivov/copyright" 2>/dev/null ||
   fail "usr/share/doc/vuzurivov/copyright is missing or names no MIT licence"
 
+# The uninstall target: every file of the manifest removed from the same DESTDIR, the program's
+# own documentation folder with them; another program's file beside them kept; a second run finds
+# nothing to do. (Run only when the install tree itself is sound.)
+installed=$(grep -c . "$manifest")
+if ((failures == 0)); then
+  mkdir -p "$usr/share/applications"
+  echo "[Desktop Entry]" >"$usr/share/applications/other.desktop"
+  if ! DESTDIR=$root cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1; then
+    fail "the uninstall target failed:"$'\n'"$(cat "$work/uninstall.log")"
+  fi
+  while read -r name; do
+    [[ ! -e $root$name && ! -L $root$name ]] || fail "uninstall left $name"
+  done <"$manifest"
+  left=$(cd "$root" && find . -mindepth 1 \! -type d | sort)
+  [[ $left == ./usr/share/applications/other.desktop ]] ||
+    fail "after the uninstall, not only another program's file is left but: ${left:-nothing}"
+  [[ ! -e $usr/share/doc/vuzurivov ]] || fail "uninstall left the folder usr/share/doc/vuzurivov"
+  if ! DESTDIR=$root cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+     ! grep -q "uninstall: 0 files removed" "$work/uninstall.log"; then
+    fail "a second uninstall did not find nothing to do:"$'\n'"$(cat "$work/uninstall.log")"
+  fi
+  # A manifest that names a file an installed Debian package holds (an install into /usr before
+  # the package was installed there): that file is left and the uninstall fails. dpkg-query is
+  # stood in for, so that no file of this machine is ever at stake.
+  mkdir -p "$work/stub"
+  echo keep >"$work/stub/held"
+  echo gone >"$work/stub/free"
+  printf '#!/bin/sh\n[ "$2" = "%s" ] && echo "vuzurivov: $2" && exit 0\nexit 1\n' "$work/stub/held" \
+    >"$work/stub/dpkg-query"
+  chmod +x "$work/stub/dpkg-query"
+  printf '%s\n' "$work/stub/held" "$work/stub/free" >"$manifest"
+  if PATH=$work/stub:$PATH cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1; then
+    fail "the uninstall of a file a Debian package holds succeeded"
+  fi
+  [[ -f $work/stub/held ]] || fail "the uninstall removed a file a Debian package holds"
+  [[ ! -e $work/stub/free ]] || fail "the uninstall left the other file beside one a package holds"
+  # (CMake wraps its warnings' lines.)
+  tr -s ' \n' '  ' <"$work/uninstall.log" | grep -q "held belongs to the Debian package vuzurivov" ||
+    fail "the uninstall did not say which package holds the file:"$'\n'"$(cat "$work/uninstall.log")"
+fi
+
 if ((failures > 0)); then
   echo "Installed tree:" >&2
   (cd "$root" && find . -mindepth 1 | sort) >&2
   exit 1
 fi
-echo "installed tree OK: $(cd "$root" && find . -type f | wc -l) files"
+echo "installed tree OK: $installed files installed, then uninstalled"
