@@ -1,6 +1,7 @@
 // How the program ends and how it starts, by running its program block (ProgramChild) as a
 // child process: exit codes of "Выход", the close, the session's end and a failing start;
 // the halt destroying the window after the loop; the start request's window states.
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,11 +20,12 @@ struct Run {
 };
 
 QProcess* StartChild(const QString& action, const QStringList& arguments,
-                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
+                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel,
+                     const QString& platform = QStringLiteral("offscreen")) {
   auto* child = new QProcess;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("VUZ_CHILD", action);
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("QT_QPA_PLATFORM", platform);
   environment.insert("LC_ALL", "C");
   child->setProcessEnvironment(environment);
   child->setProcessChannelMode(channels);
@@ -154,6 +156,33 @@ class ProgramExitTest : public QObject {
     QVERIFY(!run.crashed);
     QCOMPARE(run.exit_code, 0);
     QVERIFY2(QRegularExpression(output).match(run.output).hasMatch(), qPrintable(run.output));
+  }
+
+  // A style sheet given at the start (-stylesheet) reaches the main window while it is being
+  // built: its scroll bars' style changes come to the window before the form is there. (On the
+  // platform the test itself runs on: under X11 the default style takes the sheet's path that
+  // shows it, offscreen it does not.)
+  void styleSheetAtStart_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("a label's colour") << "QLabel { color: blue }";
+    QTest::newRow("the scroll bars") << "QScrollBar { width: 20px; background: yellow }";
+    QTest::newRow("every widget") << "* { font-size: 14px }";
+  }
+
+  void styleSheetAtStart() {
+    QFETCH(QString, sheet);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("sheet.qss"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sheet.toUtf8() + "\n");
+    file.close();
+    const Run run = Finish(StartChild("state", {"-stylesheet", file.fileName()}, QProcess::ForwardedErrorChannel,
+                                      qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen")));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(QRegularExpression("^ready: [^\n]*\nstate: normal visible active\n").match(run.output).hasMatch(),
+             qPrintable(run.output));
   }
 
   // The real program where no display is to be had: --help and --version answer on standard
