@@ -105,18 +105,24 @@ void DesktopShellTest::title_data() {
                                              << QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\xA8");
   QTest::newRow("bytes that are not UTF-8") << QByteArray("/x/AB\xFF\xFE.x")
                                             << QString::fromUtf8("A") + "b" + QChar(0xFFFD) + QChar(0xFFFD);
-  // 255 characters of the path count, whatever their size in bytes.
+  // The name counts, however long the path before it is; 255 characters of it, whatever their
+  // size in bytes.
   const QByteArray dir = "/tmp/";
-  QTest::newRow("300 characters") << dir + QByteArray(300, 'A') << "A" + QString(249, u'a');
-  QTest::newRow("300 cyrillic characters")
-      << dir + QString(300, u'Ж').toUtf8() << QString(u'Ж') + QString(249, u'ж');
-  QTest::newRow("dot after the cut") << dir + QByteArray(250, 'B') + ".exe" << "B" + QString(249, u'b');
+  QTest::newRow("a name of 300 characters") << dir + QByteArray(300, 'A') << "A" + QString(254, u'a');
+  QTest::newRow("a name of 300 cyrillic characters")
+      << dir + QString(300, u'Ж').toUtf8() << QString(u'Ж') + QString(254, u'ж');
+  QTest::newRow("dot after the cut") << dir + QByteArray(255, 'B') + ".exe" << "B" + QString(254, u'b');
   QTest::newRow("dot just inside the cut")
-      << dir + QByteArray(249, 'B') + ".exe" << "B" + QString(248, u'b');
-  // A path longer than 255 characters whose last "/" lies beyond the cut keeps the part of
-  // the directory before the cut.
-  QTest::newRow("slash after the cut")
-      << dir + QByteArray(260, 'D') + "/" + QByteArray(10, 'N') << "D" + QString(249, u'd');
+      << dir + QByteArray(254, 'B') + ".exe" << "B" + QString(253, u'b');
+  QByteArray deep = "/home/student";
+  while (deep.size() < 600) deep += "/" + QByteArray(40, 'd');
+  QTest::newRow("a path of 600 characters") << deep + "/CALC.EXE" << "Calc";
+  QTest::newRow("a path of 600 cyrillic characters")
+      << QString(300, u'Ж').prepend(u'/').toUtf8() + QString("/Лабораторная/КАЛЬКУЛЯТОР.ПРОГ").toUtf8()
+      << "Калькулятор";
+  QTest::newRow("a long directory, a name beyond the 255th character")
+      << dir + QByteArray(260, 'D') + "/" + QByteArray(10, 'N') << "N" + QString(9, u'n');
+  QTest::newRow("a long path, no name") << dir + QByteArray(300, 'D') + "/" << "";
 }
 
 void DesktopShellTest::title() {
