@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -183,6 +185,58 @@ class ProgramExitTest : public QObject {
     QCOMPARE(run.exit_code, 0);
     QVERIFY2(QRegularExpression("^ready: [^\n]*\nstate: normal visible active\n").match(run.output).hasMatch(),
              qPrintable(run.output));
+  }
+
+  // A FIFO in place of KDE's file of the regional format, there at the start or put there
+  // while the program runs (renamed over the file, as KDE writes it): the program goes on as
+  // with no setting, and ends at SIGTERM as ever.
+  void kdeSettingsFileThatIsAFifo_data() {
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("at the start") << true;
+    QTest::newRow("while the program runs") << false;
+  }
+
+  void kdeSettingsFileThatIsAFifo() {
+    QFETCH(bool, atStart);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QString file = config.filePath("plasma-localerc");
+    const QString fifo = config.filePath(atStart ? "plasma-localerc" : "fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    if (!atStart) {
+      QFile settings(file);
+      QVERIFY(settings.open(QIODevice::WriteOnly));
+      settings.write("[Formats]\nLC_NUMERIC=de_DE.UTF-8\n");
+    }
+    auto* child = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VUZ_CHILD", "wait");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CURRENT_DESKTOP", "KDE");
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.insert("LANG", "C.UTF-8");
+    environment.remove("LC_ALL");  // which would keep the desktop's file from being read
+    environment.remove("LC_NUMERIC");
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QStringLiteral(VUZ_PROGRAM_CHILD), {});
+    QVERIFY(child->waitForStarted());
+    QByteArray seen;
+    const QString before = WaitForLine(child, "ready", seen);
+    if (!before.contains("ready")) {
+      Finish(child);  // killed: it would wait in its open() for ever
+      QFAIL(qPrintable("the program did not start: " + before));
+    }
+    if (!atStart) {
+      QVERIFY(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(file).constData()) == 0);
+      QTest::qWait(300);  // the watcher has seen the rename and read the file again
+    }
+    ::kill(static_cast<pid_t>(child->processId()), SIGTERM);
+    Run run = Finish(child);
+    run.output.prepend(QString::fromUtf8(seen));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.output.contains("loop ended, window shown\n"), qPrintable(run.output));
   }
 
   // The real program where no display is to be had: --help and --version answer on standard
