@@ -33,10 +33,23 @@ bool AsksOnlyForDisplays(const DisplayRequest& request);
 // the toolkit would fail. True otherwise (whether the display named answers is not asked).
 bool DisplayMayBeThere(const DisplayRequest& request);
 
-// The line, without the program's name, for a request whose displays cannot be opened:
+// What the X server of the request's display answers, asked only once the toolkit has failed
+// to open it: whether it accepts a connection, the screen the display names (":0.7" names 7)
+// and how many screens the server has. Nothing is asked when X11 is not asked for or no X
+// display is named.
+struct X11Answer {
+  bool accepts = false;
+  int screen = 0;
+  int screens = 0;
+};
+X11Answer ProbeX11Display(const DisplayRequest& request);
+
+// The line, without the program's name, for a request whose displays cannot be opened, with
+// what the X server answered (`x11`; by default: it did not):
 //   "cannot open display: DISPLAY is not set; run this program in a graphical session"
 //   "cannot open display: no X server accepts the connection at :5; ..."
-std::string NoDisplayMessage(const DisplayRequest& request);
+//   "cannot open display: the X server at :5 has no screen 7 (its only screen is :5.0); ..."
+std::string NoDisplayMessage(const DisplayRequest& request, const X11Answer& x11 = {});
 
 // The line, without the program's name, for a request of platforms none of which the toolkit
 // has: `missing` are the names it did not find (empty when the request named none, as ";;"
@@ -60,6 +73,10 @@ std::string UndrawableDisplayMessage(int depth);
 // NoDisplayMessage on standard error and ends the process with exit code 1; so it does, with
 // NoPlatformMessage, when none of the platforms asked for is installed, and, with
 // UndrawableDisplayMessage, when the X display it opened is one the toolkit cannot draw on.
+// When the process is short of memory or file descriptors (ResourceShortage), that is what
+// the line says in place of the others. From then on, for the life of the process, a thread
+// the toolkit cannot create (it would wait for it for ever) ends the process with such a line
+// and exit code 1 too.
 // While the toolkit starts, its messages are held back; once it has started they are passed
 // on as they came, and so they are when it fails for another reason, which it reports and
 // aborts on as ever.

@@ -83,6 +83,8 @@ class DesktopShellTest : public QObject {
 
   void noDisplay_data();
   void noDisplay();
+  void noDisplayAfterTheServerAnswered_data();
+  void noDisplayAfterTheServerAnswered();
   void displayRequestFromProcess();
 };
 
@@ -452,6 +454,35 @@ void DesktopShellTest::noDisplay() {
   QCOMPARE(DisplayMayBeThere(request), mayBeThere);
   QCOMPARE(AsksOnlyForDisplays(request), !message.isEmpty());
   if (!message.isEmpty()) QCOMPARE(QString::fromStdString(NoDisplayMessage(request)), message);
+}
+
+// Once the toolkit has failed on an X display, what the server answered decides the line: a
+// screen it does not have is named as such, not as a server that is not there.
+void DesktopShellTest::noDisplayAfterTheServerAnswered_data() {
+  QTest::addColumn<QString>("x11");
+  QTest::addColumn<bool>("accepts");
+  QTest::addColumn<int>("screen");
+  QTest::addColumn<int>("screens");
+  QTest::addColumn<QString>("message");
+  const QString fix = "; check DISPLAY, or run this program in a graphical session";
+  QTest::newRow("no answer") << ":390.7" << false << 7 << 0
+      << "cannot open display: no X server accepts the connection at :390.7" + fix;
+  QTest::newRow("screen 7 of one") << ":390.7" << true << 7 << 1
+      << "cannot open display: the X server at :390 has no screen 7 (its only screen is :390.0)" + fix;
+  QTest::newRow("screen 2 of two, on a host") << "host:3.2" << true << 2 << 2
+      << "cannot open display: the X server at host:3 has no screen 2 (its screens are host:3.0 to host:3.1)" + fix;
+  QTest::newRow("the screen is there") << ":0" << true << 0 << 1
+      << "cannot open display: the toolkit could not start on the X display :0" + fix;
+}
+
+void DesktopShellTest::noDisplayAfterTheServerAnswered() {
+  QFETCH(QString, x11);
+  QFETCH(bool, accepts);
+  QFETCH(int, screen);
+  QFETCH(int, screens);
+  QFETCH(QString, message);
+  const DisplayRequest request{"", "x11", x11.toStdString(), "", false};
+  QCOMPARE(QString::fromStdString(NoDisplayMessage(request, X11Answer{accepts, screen, screens})), message);
 }
 
 // The command line's -platform and -display (either spelling) come before the environment's

@@ -9,9 +9,19 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// An address sanitizer's shadow memory takes far more address space than any limit a test sets.
+#if defined(__SANITIZE_ADDRESS__)
+#define VUZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VUZ_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -237,6 +247,111 @@ class ProgramExitTest : public QObject {
     QVERIFY(!run.crashed);
     QCOMPARE(run.exit_code, 0);
     QVERIFY2(run.output.contains("loop ended, window shown\n"), qPrintable(run.output));
+  }
+
+  // Under the process's limits (ulimit) a start either succeeds or ends with one line that says
+  // which limit is short and exit code 1: never a crash, a hang, or a line that blames the
+  // display. Each row tries a range of limits, since how much a start needs depends on the
+  // toolkit's version and the machine. Offscreen, and under X11 in the test's X11 run (where
+  // the accessibility bridge waits for a thread of its own, which a short address space keeps
+  // from being made).
+  void startUnderLimits_data() {
+    QTest::addColumn<int>("resource");
+    QTest::addColumn<QList<qulonglong>>("limits");  // soft limits, each a run
+    QTest::addColumn<bool>("hardToo");              // the hard limit set to the soft one
+    QTest::addColumn<QString>("failure");           // the one line of a start that fails
+    const QString thread = "( \\(the toolkit could not create a thread\\))?\n$";
+#if !defined(VUZ_ADDRESS_SANITIZER)
+    QList<qulonglong> spaces;
+    for (qulonglong mib = 60; mib <= 200; mib += 10) spaces << (mib << 20);
+    QTest::newRow("ulimit -v 60 to 200 MiB") << int(RLIMIT_AS) << spaces << false
+        << "(^|\n)vuzurivov: cannot (start|go on): too little memory: the address space is limited to [0-9]+ MiB "
+           "\\(ulimit -v\\)" + thread;
+#endif
+    QList<qulonglong> files;
+    for (qulonglong count = 3; count <= 40; ++count) files << count;
+    QTest::newRow("ulimit -n 3 to 40") << int(RLIMIT_NOFILE) << files << true
+        << "^vuzurivov: cannot start: at most [0-9]+ files may be open \\(ulimit -n\\), and this program needs 20\n$";
+    // The soft limit alone is raised for the start.
+    QTest::newRow("ulimit -Sn 3 to 40") << int(RLIMIT_NOFILE) << files << false << "^$";
+    // The soft limit alone is raised for the start, as far as the hard one lets it. (Under
+    // about 32 KiB, with a large environment, the dynamic loader itself may crash, before the
+    // program begins.)
+    QTest::newRow("ulimit -Ss 48 to 255 KiB")
+        << int(RLIMIT_STACK) << QList<qulonglong>{48 << 10, 64 << 10, 128 << 10, 255 << 10} << false << "^$";
+    QTest::newRow("ulimit -s 48 to 255 KiB")
+        << int(RLIMIT_STACK) << QList<qulonglong>{48 << 10, 64 << 10, 128 << 10, 255 << 10} << true
+        << "^vuzurivov: cannot start: the stack is limited to [0-9]+ KiB \\(ulimit -s\\), and this "
+           "program needs 256 KiB\n$";
+  }
+
+  void startUnderLimits() {
+    QFETCH(int, resource);
+    QFETCH(QList<qulonglong>, limits);
+    QFETCH(bool, hardToo);
+    QFETCH(QString, failure);
+    int started = 0;
+    int refused = 0;
+    for (const qulonglong limit : limits) {
+      QProcess child;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("VUZ_CHILD", "state");
+      environment.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
+      environment.insert("LC_ALL", "C");
+      child.setProcessEnvironment(environment);
+      child.setChildProcessModifier([resource, limit, hardToo] {
+        struct rlimit value;
+        getrlimit(resource, &value);
+        value.rlim_cur = limit;
+        if (hardToo) value.rlim_max = limit;
+        if (setrlimit(resource, &value) != 0) _exit(2);
+      });
+      child.start(QStringLiteral(VUZ_PROGRAM_CHILD), {});
+      QVERIFY(child.waitForStarted());
+      const bool ended = child.waitForFinished(20000);
+      if (!ended) child.kill();
+      child.waitForFinished(2000);
+      const QString out = QString::fromUtf8(child.readAllStandardOutput());
+      const QString err = QString::fromUtf8(child.readAllStandardError());
+      const QString what = QString("limit %1: exit code %2, stdout:\n%3stderr:\n%4").arg(limit).arg(child.exitCode()).arg(out, err);
+      QVERIFY2(ended, qPrintable("hangs at " + what));
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed at " + what));
+      // The dynamic loader itself, before any of the program, may find too little memory.
+      if (child.exitCode() == 127 && err.contains("error while loading shared libraries")) continue;
+      if (child.exitCode() == 0) {
+        QVERIFY2(out.contains("\nstate: normal visible"), qPrintable(what));
+        ++started;
+      } else {
+        QCOMPARE(child.exitCode(), 1);
+        // The line that says why comes last (a start that went on a while may have said more).
+        QVERIFY2(QRegularExpression(failure).match(err).hasMatch(), qPrintable(what));
+        QVERIFY2(!err.contains("display"), qPrintable(what));
+        ++refused;
+      }
+    }
+    // A row whose starts all fail (or all succeed) says so in its pattern.
+    qInfo("%d started, %d refused", started, refused);
+    if (failure == "^$") QCOMPARE(refused, 0);
+  }
+
+  // (Under X11 only.) A display whose server answers but has no such screen is named as that,
+  // not as a server that is not there.
+  void missingScreen() {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" || display.isEmpty()) QSKIP("needs an X server");
+    const QString server = display.section('.', 0, 0);
+    QProcess child;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("DISPLAY", server + ".7");
+    variables.insert("LC_ALL", "C");
+    child.setProcessEnvironment(variables);
+    child.start(QStringLiteral(VUZ_PROGRAM), {});
+    QVERIFY(child.waitForFinished(20000));
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed; stderr: " + err));
+    QCOMPARE(child.exitCode(), 1);
+    QCOMPARE(err, "vuzurivov: cannot open display: the X server at " + server + " has no screen 7 (its only screen is " +
+                      server + ".0); check DISPLAY, or run this program in a graphical session\n");
   }
 
   // The real program where no display is to be had: --help and --version answer on standard
