@@ -154,6 +154,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) EndWithLine(ThreadFailureLine(text));
   if (!g_holding) {
     g_previous_handler(type, context, text);
+    // The display server went away: nothing more can be shown, and whatever the toolkit does
+    // next (its X11 platform ends the process with exit code 1; its Wayland platform, in some
+    // versions, only ends the event loop, which would end the program as a normal close does,
+    // with exit code 0) the end is a failure.
+    if (text.startsWith(QLatin1String("The X11 connection broke")) ||
+        text.startsWith(QLatin1String("The Wayland connection broke"))) {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
     return;
   }
   const std::lock_guard lock(g_hold_mutex);

@@ -76,7 +76,8 @@ std::string UndrawableDisplayMessage(int depth);
 // When the process is short of memory or file descriptors (ResourceShortage), that is what
 // the line says in place of the others. From then on, for the life of the process, a thread
 // the toolkit cannot create (it would wait for it for ever) ends the process with such a line
-// and exit code 1 too.
+// and exit code 1 too, and so does a display connection that broke (the toolkit's own line,
+// "The X11 connection broke ..." or "The Wayland connection broke ...": exit code 1 on both).
 // While the toolkit starts, its messages are held back; once it has started they are passed
 // on as they came, and so they are when it fails for another reason, which it reports and
 // aborts on as ever.

@@ -10,6 +10,9 @@
 //   fail      the main form's construction fails: the last-resort report, then exit code 1
 //   desktop   (under X11) reports what the X server holds of the main window and of the
 //             error box of a failed command: names, icon name, class
+//   broken-x11, broken-wayland
+//             the error box up, the toolkit says that the display connection broke (as its
+//             platform says it when the display server dies)
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -162,6 +165,21 @@ void Act() {
         ReportDesktop("error box", box);
         box->close();
       }
+    });
+    Form1->Edit1->SetText("x");
+    Dispatch([] { Form1->Button1->Click(); });
+    Halt(0);
+  } else if (g_action == "broken-x11" || g_action == "broken-wayland") {
+    QTimer::singleShot(0, [] {
+      if (QApplication::activeModalWidget() == nullptr) return;
+      Say("box up");
+      if (g_action == "broken-x11") {
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+      } else {
+        qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+      }
+      Say("went on after the break");
+      QApplication::activeModalWidget()->close();
     });
     Form1->Edit1->SetText("x");
     Dispatch([] { Form1->Button1->Click(); });

@@ -85,6 +85,10 @@ class ProgramExitTest : public QObject {
     // The X session manager's "die" sends Qt's quit event, which closes the windows.
     QTest::newRow("session manager's quit") << "quit" << 0
         << "^ready: \nclose event\nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+    // The display server gone with the box up: nothing more runs, exit code 1, whichever
+    // platform says it.
+    QTest::newRow("X11 connection broke") << "broken-x11" << 1 << "^ready: \nbox up\n$";
+    QTest::newRow("Wayland connection broke") << "broken-wayland" << 1 << "^ready: \nbox up\n$";
     // Outside the loop: the last-resort report, Form1's variable reset, exit code 1.
     QTest::newRow("failing start") << "fail" << 1
         << "^reference reset: yes\n"
