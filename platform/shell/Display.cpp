@@ -4,12 +4,14 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 #include <QApplication>
 #include <QByteArray>
@@ -389,7 +391,20 @@ int UndrawableDepth() {
 
 }  // namespace
 
+bool UsableScaleFactor(std::string_view value) {
+  const std::string_view blanks = " \t";
+  value.remove_prefix(std::min(value.find_first_not_of(blanks), value.size()));
+  value.remove_suffix(value.size() - (value.find_last_not_of(blanks) + 1));
+  double scale = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+  return error == std::errc() && end == value.data() + value.size() && scale >= 0.1 && scale <= 16;
+}
+
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+  if (const char* scale = std::getenv("QT_SCALE_FACTOR"); scale != nullptr && *scale != '\0' && !UsableScaleFactor(scale)) {
+    std::fprintf(stderr, "vuzurivov: QT_SCALE_FACTOR=%s ignored: a scale factor is a number from 0.1 to 16\n", scale);
+    unsetenv("QT_SCALE_FACTOR");
+  }
   g_request = DisplayRequest::FromProcess(argc, argv);
   if (!DisplayMayBeThere(g_request)) {
     std::fflush(stdout);

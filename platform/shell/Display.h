@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QApplication;
@@ -68,6 +69,11 @@ bool ToolkitDrawsOn(int depth, bool true_colour);
 // cannot draw on.
 std::string UndrawableDisplayMessage(int depth);
 
+// Whether `value`, the value of QT_SCALE_FACTOR, is a scale the toolkit can draw the window
+// at: a decimal number from 0.1 to 16. The toolkit takes any number, and at 0, "nan", 1e-300 or
+// 1000 it makes no window at all (or takes half a minute for one of a million pixels).
+bool UsableScaleFactor(std::string_view value);
+
 // Creates the program's QApplication. When it cannot open a display, whether the environment
 // shows it beforehand or the toolkit finds it while it starts, prints "vuzurivov: " and
 // NoDisplayMessage on standard error and ends the process with exit code 1; so it does, with
@@ -78,6 +84,8 @@ std::string UndrawableDisplayMessage(int depth);
 // the toolkit cannot create (it would wait for it for ever) ends the process with such a line
 // and exit code 1 too, and so does a display connection that broke (the toolkit's own line,
 // "The X11 connection broke ..." or "The Wayland connection broke ...": exit code 1 on both).
+// A QT_SCALE_FACTOR that is no usable scale factor is left out of the environment first (the
+// window is drawn at the scale it would have without it), said in one line on standard error.
 // While the toolkit starts, its messages are held back; once it has started they are passed
 // on as they came, and so they are when it fails for another reason, which it reports and
 // aborts on as ever.

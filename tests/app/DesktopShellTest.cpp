@@ -85,6 +85,8 @@ class DesktopShellTest : public QObject {
   void noDisplay();
   void noDisplayAfterTheServerAnswered_data();
   void noDisplayAfterTheServerAnswered();
+  void usableScaleFactor_data();
+  void usableScaleFactor();
   void displayRequestFromProcess();
 };
 
@@ -483,6 +485,22 @@ void DesktopShellTest::noDisplayAfterTheServerAnswered() {
   QFETCH(QString, message);
   const DisplayRequest request{"", "x11", x11.toStdString(), "", false};
   QCOMPARE(QString::fromStdString(NoDisplayMessage(request, X11Answer{accepts, screen, screens})), message);
+}
+
+void DesktopShellTest::usableScaleFactor_data() {
+  QTest::addColumn<QByteArray>("value");
+  QTest::addColumn<bool>("usable");
+  for (const char* value : {"1", "2", "0.5", "1.25", "0.1", "16", " 2 ", "1e0", "3.0"})
+    QTest::newRow(value) << QByteArray(value) << true;
+  for (const char* value : {"0", "0.0", "-1", "nan", "inf", "-inf", "1e-300", "1000", "16.01", "0.09", "", "x",
+                            "1,5", "2x", "1 2"})
+    QTest::newRow(value[0] != '\0' ? value : "(empty)") << QByteArray(value) << false;
+}
+
+void DesktopShellTest::usableScaleFactor() {
+  QFETCH(QByteArray, value);
+  QFETCH(bool, usable);
+  QCOMPARE(UsableScaleFactor(std::string_view(value.constData(), std::size_t(value.size()))), usable);
 }
 
 // The command line's -platform and -display (either spelling) come before the environment's

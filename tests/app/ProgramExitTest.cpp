@@ -358,6 +358,33 @@ class ProgramExitTest : public QObject {
                       server + ".0); check DISPLAY, or run this program in a graphical session\n");
   }
 
+  // A QT_SCALE_FACTOR the toolkit makes no window at (or one of a million pixels, after half
+  // a minute) is left out, with a line that says so: the window comes up at the usual scale.
+  void unusableScaleFactor_data() {
+    QTest::addColumn<QString>("scale");
+    for (const char* scale : {"0", "nan", "inf", "1e-300", "1000"}) QTest::newRow(scale) << scale;
+  }
+
+  void unusableScaleFactor() {
+    QFETCH(QString, scale);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VUZ_CHILD", "state");
+    environment.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
+    environment.insert("QT_SCALE_FACTOR", scale);
+    environment.insert("LC_ALL", "C");
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(VUZ_PROGRAM_CHILD), {});
+    QVERIFY(child.waitForFinished(20000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(out.contains("\nstate: normal visible active\n"), qPrintable(out + err));
+    QVERIFY2(err.startsWith("vuzurivov: QT_SCALE_FACTOR=" + scale + " ignored: a scale factor is a number from 0.1 to 16\n"),
+             qPrintable(err));
+  }
+
   // The real program where no display is to be had: --help and --version answer on standard
   // output without the toolkit; any other start says in one line what is missing, exit code 1,
   // without the toolkit's messages or its abort. Each row starts from an environment without
