@@ -401,6 +401,11 @@ bool UsableScaleFactor(std::string_view value) {
 }
 
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+  // The toolkit's GTK platform theme (GNOME's and others' default) starts GTK, whose own
+  // accessibility bridge would register the program a second time with the screen reader's
+  // bus: an application of the program's name with nothing in it, beside the toolkit's. That
+  // bridge (GTK's only; the toolkit has its own) stays out, unless the variable was set.
+  setenv("NO_AT_BRIDGE", "1", 0);
   if (const char* scale = std::getenv("QT_SCALE_FACTOR"); scale != nullptr && *scale != '\0' && !UsableScaleFactor(scale)) {
     std::fprintf(stderr, "vuzurivov: QT_SCALE_FACTOR=%s ignored: a scale factor is a number from 0.1 to 16\n", scale);
     unsetenv("QT_SCALE_FACTOR");

@@ -84,6 +84,8 @@ bool UsableScaleFactor(std::string_view value);
 // the toolkit cannot create (it would wait for it for ever) ends the process with such a line
 // and exit code 1 too, and so does a display connection that broke (the toolkit's own line,
 // "The X11 connection broke ..." or "The Wayland connection broke ...": exit code 1 on both).
+// GTK's accessibility bridge is kept out (NO_AT_BRIDGE=1, unless set): under the toolkit's GTK
+// theme it would register the program with the screen reader's bus a second time, empty.
 // A QT_SCALE_FACTOR that is no usable scale factor is left out of the environment first (the
 // window is drawn at the scale it would have without it), said in one line on standard error.
 // While the toolkit starts, its messages are held back; once it has started they are passed
