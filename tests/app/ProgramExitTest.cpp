@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -383,6 +384,26 @@ class ProgramExitTest : public QObject {
     QVERIFY2(out.contains("\nstate: normal visible active\n"), qPrintable(out + err));
     QVERIFY2(err.startsWith("vuzurivov: QT_SCALE_FACTOR=" + scale + " ignored: a scale factor is a number from 0.1 to 16\n"),
              qPrintable(err));
+  }
+
+  // (Under X11, with xrandr, last: it leaves the display so.) A display left without monitors,
+  // its screen made smaller than its only output and then larger again: the error box is
+  // mapped all the same, with a size.
+  void boxOnADisplayWithoutMonitors() {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariable("DISPLAY").isEmpty())
+      QSKIP("needs an X server");
+    if (QStandardPaths::findExecutable("xrandr").isEmpty()) QSKIP("xrandr (x11-xserver-utils) is not installed");
+    QProcess::execute("xrandr", {"--fb", "200x100"});  // fails for the output, having turned it off
+    QProcess::execute("xrandr", {"--fb", "1280x1024"});
+    QProcess monitors;
+    monitors.start("xrandr", {"--listmonitors"});
+    QVERIFY(monitors.waitForFinished(10000));
+    QVERIFY2(monitors.readAllStandardOutput().startsWith("Monitors: 0"), "the display still has a monitor");
+    const Run run = Finish(StartChild("box-map", {}, QProcess::ForwardedErrorChannel, "xcb"));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(QRegularExpression("\nbox: mapped, [1-9][0-9]*x[1-9][0-9]*\n").match(run.output).hasMatch(),
+             qPrintable(run.output));
   }
 
   // The real program where no display is to be had: --help and --version answer on standard
