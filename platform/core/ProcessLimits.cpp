@@ -102,7 +102,7 @@ std::string StartMemoryShortage() {
     pthread_attr_getstacksize(&defaults, &thread_stack);
     pthread_attr_destroy(&defaults);
   }
-  const std::size_t needed = 2 * thread_stack + (std::size_t{4} << 20);
+  const std::size_t needed = 2 * thread_stack + (std::size_t{16} << 20);
   void* probe = mmap(nullptr, needed, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (probe != MAP_FAILED) {
     munmap(probe, needed);

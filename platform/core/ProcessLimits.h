@@ -43,10 +43,11 @@ std::string EnsureStartFiles();
 std::string ResourceShortage();
 
 // Before the toolkit starts: when the address space is limited (ulimit -v) and less of it is
-// free than two threads' stacks and 4 MiB more, the shortage in words (as ResourceShortage
-// says it), else empty. The toolkit's X11 platform starts two threads of its own at once; it
-// cannot start without them, and on so little memory it may hang instead of failing. Nothing
-// is asked when the address space is not limited.
+// free than two threads' stacks and 16 MiB more, the shortage in words (as ResourceShortage
+// says it), else empty. The toolkit's X11 platform starts two threads of its own at once and
+// maps its libraries; on less than that it hangs, fails to allocate its images and glyphs, or
+// crashes (Qt 6.11, a few MiB above the least it starts on), rather than failing with a
+// message. Nothing is asked when the address space is not limited.
 std::string StartMemoryShortage();
 
 // From now on, memory that runs out where no handler catches it (the toolkit's painting, its

@@ -132,7 +132,7 @@ TEST(EnsureStartFiles, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
   }
 }
 
-// The address space the toolkit's start needs free: two threads' stacks and 4 MiB (the test's
+// The address space the toolkit's start needs free: two threads' stacks and 16 MiB (the test's
 // own default stack of threads; 8 MiB each under the usual stack limit).
 TEST(StartMemoryShortage, AsksOnlyUnderALimit) {
   EXPECT_EQ(InChild([](FILE* out) {
@@ -141,7 +141,7 @@ TEST(StartMemoryShortage, AsksOnlyUnderALimit) {
             }).output,
             "");
 #if !defined(VUZ_ADDRESS_SANITIZER)
-  const unsigned long long needed_mib = 2 * (DefaultThreadStack() >> 20) + 4;
+  const unsigned long long needed_mib = 2 * (DefaultThreadStack() >> 20) + 16;
   for (const unsigned long long spare_mib : {needed_mib / 2, needed_mib - 1, needed_mib + 1, needed_mib + 40}) {
     const ChildResult result = InChild([&](FILE* out) {
       FILE* status = std::fopen("/proc/self/status", "r");
