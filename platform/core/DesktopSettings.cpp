@@ -1,5 +1,10 @@
 #include "DesktopSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -57,6 +62,31 @@ std::string KdeNumericLocale(std::string_view text) {
     if (key == "LANG") lang = value;
   }
   return numeric.empty() ? lang : numeric;
+}
+
+std::string ReadSettingsFile(const std::string& path, std::size_t limit) {
+  if (path.empty()) return {};
+  // The type is looked at before the open, so that no device is even opened (some act on an
+  // open), and again on what was opened, which may have been put there in between; opening a
+  // FIFO without O_NONBLOCK would wait for a writer, for ever.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    text.resize(limit);
+    std::size_t size = 0;
+    while (size < limit) {
+      const ssize_t got = read(fd, text.data() + size, limit - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      size += static_cast<std::size_t>(got);
+    }
+    text.resize(size);
+  }
+  close(fd);
+  return text;
 }
 
 std::string KdeLocaleFilePath() {

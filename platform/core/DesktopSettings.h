@@ -7,6 +7,7 @@
 // in NumberSettings.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ Desktop DesktopOf(std::string_view xdg_current_desktop);
 // [Formats] group, else that group's LANG (the region, when the numbers were not set apart);
 // empty when neither is there.
 std::string KdeNumericLocale(std::string_view text);
+
+// The text of a settings file of the desktop at `path`, its first `limit` bytes; empty when it
+// cannot be read. Only a regular file is read: a FIFO, a device or a folder in its place (made
+// by mistake, or by someone who wants the program to hang) is opened without blocking, if at
+// all, and never read.
+std::string ReadSettingsFile(const std::string& path, std::size_t limit);
 
 // The path of KDE's file: $XDG_CONFIG_HOME/plasma-localerc when XDG_CONFIG_HOME is an absolute
 // path, else $HOME/.config/plasma-localerc; empty when neither is known.

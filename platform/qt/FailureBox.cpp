@@ -1,5 +1,6 @@
 #include "FailureBox.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -138,21 +140,59 @@ class FailureBox : public QMessageBox {
     event->accept();
   }
 
+  // The box lays itself out for the width of its screen. A display left without monitors
+  // (its screen made smaller than its only output, then larger again) gives the toolkit a
+  // screen of no size: the box would be 0 pixels wide, a window the window system does not
+  // map, and the user would never see it. It takes the size its contents ask for then, each
+  // time it lays itself out again.
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest) FitWithoutScreen();
+    return handled;
+  }
+
+  void FitWithoutScreen() {
+    if (layout() == nullptr || (width() >= 1 && height() >= 1)) return;
+    constexpr int kWidestWithoutScreen = 500;
+    const int width = std::max(std::min(layout()->totalSizeHint().width(), kWidestWithoutScreen),
+                               layout()->totalMinimumSize().width());
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : layout()->totalSizeHint().height();
+    setFixedSize(std::max(width, 1), std::max(height, 1));
+  }
+
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
+    FitWithoutScreen();
     if (centre_on_ != nullptr && !event->spontaneous()) {
-      const QRect monitor = centre_on_->geometry();
+      QRect monitor = centre_on_->geometry();
+      // A screen of no size (see event()): the box is centred on its owner instead, or put at
+      // the origin.
+      const bool no_monitor = monitor.isEmpty();
+      if (no_monitor) monitor = parentWidget() != nullptr ? parentWidget()->window()->frameGeometry() : QRect();
       const QPoint centre(monitor.left() + monitor.width() / 2, monitor.top() + monitor.height() / 2);
       // move() places the frame; its size is the window's own until the window manager has
       // framed it.
       const QSize outer = frameGeometry().size();
-      move(centre - QPoint(outer.width() / 2, outer.height() / 2));
+      QPoint place = centre - QPoint(outer.width() / 2, outer.height() / 2);
+      if (no_monitor) place = QPoint(std::max(0, place.x()), std::max(0, place.y()));
+      move(place);
     }
   }
 
  private:
   QPointer<QScreen> centre_on_;
   QString message_;
+};
+
+// The boxes whose loop is running.
+int g_open_boxes = 0;
+
+struct OpenBox {
+  OpenBox() { ++g_open_boxes; }
+  ~OpenBox() { --g_open_boxes; }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
 };
 
 }  // namespace
@@ -178,8 +218,15 @@ void RunFailureBox(const QString& caption, const QString& text, bool owned, QWid
     // anew each time (ReleaseWindow): Qt 6.4 keeps about 90 bytes for every activation of a
     // window for as long as the window lives.
     static QPointer<FailureBox> kept;
-    const bool nested = kept != nullptr && kept->isVisible();  // a failure while the box is up
-    if (owned && owner != nullptr && !nested) {
+    // A failure while a box is up (a timer's, say): no second box, whose loop would run inside
+    // the first one's; the failure is written on standard error instead, and the box that is up
+    // stays the one to answer.
+    if (g_open_boxes > 0) {
+      std::fprintf(stderr, "vuzurivov: %s: %s\n", qPrintable(caption), qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+      return;
+    }
+    const OpenBox open_box;
+    if (owned && owner != nullptr) {
       if (kept != nullptr && kept->parentWidget() == owner) {
         kept->Show(caption, text, screen);
       } else {

@@ -13,6 +13,9 @@ class QWidget;
 // on its screen, or on the primary screen when it has no owner; a box not owned has neither
 // owner nor screen to centre on. Afterwards the window that was active before is activated
 // again, which gives the focus back to the control that had it; that also happens when the
-// box could not be shown. The mouse is released first.
+// box could not be shown. The mouse is released first. A screen of no size (a display left
+// without monitors) gives the box the size its contents ask for, centred on its owner. While
+// a box is up, a further failure shows no second box (its loop would run inside the first
+// one's): its caption and text go to standard error in one line.
 void RunFailureBox(const QString& caption, const QString& text, bool owned,
                    QWidget* main_window = nullptr);

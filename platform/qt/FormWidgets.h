@@ -15,9 +15,14 @@
 #include "Graphics.h"
 
 // The top-level window of a form: a scroll area around the client area.
+//
+// The window is made before its form (the form's base class takes it), and events reach it
+// at once: a style sheet, for one, sends its scroll bars style changes while the flags are set,
+// which come to the event filter. Until the form is built (Attach), and again once it is being
+// destroyed, the window handles its events as a plain scroll area.
 class FormWindow : public QScrollArea {
  public:
-  explicit FormWindow(TForm* form) : form_(form) {
+  FormWindow() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFrameShape(QFrame::NoFrame);
@@ -26,7 +31,11 @@ class FormWindow : public QScrollArea {
     setWidgetResizable(true);
   }
 
+  // The form the window's events go to from now on; null: none any more.
+  void Attach(TForm* form) { form_ = form; }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (form_ == nullptr) return QScrollArea::eventFilter(watched, event);
     bool handled = false;
     Dispatch([&] { handled = form_->FilterEvent(watched, event); });
     return handled;
@@ -34,11 +43,13 @@ class FormWindow : public QScrollArea {
 
  protected:
   bool focusNextPrevChild(bool next) override {
+    if (form_ == nullptr) return QScrollArea::focusNextPrevChild(next);
     Dispatch([&] { form_->FocusNextPrev(next); });
     return true;
   }
 
   bool event(QEvent* event) override {
+    if (form_ == nullptr) return QScrollArea::event(event);
     switch (event->type()) {
       case QEvent::WindowActivate:
         Dispatch([&] { form_->WindowActivated(); });
@@ -55,6 +66,7 @@ class FormWindow : public QScrollArea {
   }
 
   void closeEvent(QCloseEvent* event) override {
+    if (form_ == nullptr) return QScrollArea::closeEvent(event);
     bool close = true;
     Dispatch([&] { close = form_->CloseRequested(); });
     if (close) {
@@ -66,13 +78,14 @@ class FormWindow : public QScrollArea {
 
   // The window's keys that reach it with no control focused.
   void keyPressEvent(QKeyEvent* event) override {
+    if (form_ == nullptr) return QScrollArea::keyPressEvent(event);
     bool handled = false;
     Dispatch([&] { handled = form_->FilterEvent(this, event); });
     if (!handled) QScrollArea::keyPressEvent(event);
   }
 
  private:
-  TForm* form_;
+  TForm* form_ = nullptr;
 };
 
 // The client area: paints the form's background and its graphic controls, and shows the

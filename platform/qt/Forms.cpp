@@ -19,18 +19,20 @@
 #include "FormWidgets.h"
 
 TForm::TForm(TComponent* AOwner)
-    : TCustomForm(AOwner, new FormWindow(this)),
+    : TCustomForm(AOwner, new FormWindow),
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
   InstallAccessibility();
   window_->setWidget(client_);
   SetColor(clBtnFace);
   SetFont(TFont{});
+  window_->Attach(this);
 }
 
 TForm::~TForm() {
   // The controls go first, while the form they tell about their removal still exists.
   DestroyComponents();
+  window_->Attach(nullptr);  // the window outlives this part of the form
 }
 
 std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }

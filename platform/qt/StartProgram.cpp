@@ -1,11 +1,13 @@
 #include "StartProgram.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Application.h"
 #include "Halt.h"
 #include "LastResortReport.h"
 #include "NumberSettings.h"
+#include "ProcessLimits.h"
 #include "StartRequest.h"
 #include "SysUtils.h"
 #include "TerminalRequest.h"
@@ -20,6 +22,14 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
     case TerminalRequest::None:
       break;
   }
+  // Before anything that needs the stack (the font configuration's parser has large frames)
+  // or opens files.
+  for (const std::string& shortage : {EnsureStartStack(), EnsureStartFiles()}) {
+    if (shortage.empty()) continue;
+    std::fprintf(stderr, "vuzurivov: %s\n", shortage.c_str());
+    Halt(1);
+  }
+  EndOnMemoryExhaustion();
   ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
   try {
     new TApplication(argc, argv, start_request);  // reached through Application; the halt destroys it

@@ -4,16 +4,21 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+
+#include "ProcessLimits.h"
 
 namespace {
 
@@ -81,7 +86,7 @@ struct HeldMessage {
 };
 
 std::mutex g_hold_mutex;
-bool g_holding = false;
+std::atomic<bool> g_holding = false;
 QtMessageHandler g_previous_handler = nullptr;
 std::vector<HeldMessage> g_held;
 DisplayRequest g_request;
@@ -135,7 +140,34 @@ void PassOnHeldMessages() {
   g_held.clear();
 }
 
+// The line for a thread the toolkit could not create: what it said ("QThread::start: Thread
+// creation error (Resource temporarily unavailable)") and what of the process's limits is short.
+std::string ThreadFailureLine(const QString& text) {
+  const std::string shortage = ResourceShortage();
+  if (!shortage.empty()) return "cannot start: " + shortage + " (the toolkit could not create a thread)";
+  const qsizetype open = text.indexOf(QLatin1Char('('));
+  const std::string reason = open >= 0 ? " " + text.mid(open).toStdString() : std::string();
+  return "cannot start: the toolkit could not create a thread" + reason;
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // A thread the toolkit needed and could not make: the part of it that waits for the thread
+  // would wait for ever (the accessibility bridge's session bus does, before the window is up).
+  if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) EndWithLine(ThreadFailureLine(text));
+  if (!g_holding) {
+    g_previous_handler(type, context, text);
+    // The display server went away: nothing more can be shown, and whatever the toolkit does
+    // next (its X11 platform ends the process with exit code 1; its Wayland platform, in some
+    // versions, only ends the event loop, which would end the program as a normal close does,
+    // with exit code 0) the end is a failure.
+    if (text.startsWith(QLatin1String("The X11 connection broke")) ||
+        text.startsWith(QLatin1String("The Wayland connection broke"))) {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    return;
+  }
   const std::lock_guard lock(g_hold_mutex);
   if (!g_holding) {
     g_previous_handler(type, context, text);
@@ -144,11 +176,15 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   if (type == QtFatalMsg) {
     // When no platform could be started, because a platform asked for is not installed or a
     // display was what it needed, that is all there is to say; the toolkit would abort next.
+    // Unless the process is short of memory or files: then it could not load its plugins, and
+    // that is what there is to say.
     if (text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+      if (const std::string shortage = ResourceShortage(); !shortage.empty())
+        EndWithLine("cannot start: " + shortage);
       const std::vector<std::string> missing = MissingPlatforms();
       if (!missing.empty() || NamesNoPlatform(g_request))
         EndWithLine(NoPlatformMessage(g_request, missing, InstalledPlatforms(text)));
-      if (AsksOnlyForDisplays(g_request)) EndWithLine(NoDisplayMessage(g_request));
+      if (AsksOnlyForDisplays(g_request)) EndWithLine(NoDisplayMessage(g_request, ProbeX11Display(g_request)));
     }
     PassOnHeldMessages();
     g_holding = false;
@@ -159,7 +195,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
                     QByteArray(context.category), context.line, text});  // null stays null
 }
 
-// Holds the toolkit's messages from its construction to its destruction.
+// Holds the toolkit's messages while the QApplication is being made.
 class MessageHold {
  public:
   MessageHold() {
@@ -167,9 +203,10 @@ class MessageHold {
     g_holding = true;
     g_previous_handler = qInstallMessageHandler(HoldMessage);
   }
+  // The handler stays: it passes every message on from now on, and watches for a thread the
+  // toolkit could not create.
   ~MessageHold() {
     const std::lock_guard lock(g_hold_mutex);
-    qInstallMessageHandler(g_previous_handler);
     if (g_holding) PassOnHeldMessages();
     g_holding = false;
   }
@@ -212,7 +249,41 @@ bool DisplayMayBeThere(const DisplayRequest& request) {
   return (asked.x11 && !request.x11_display.empty()) || (asked.wayland && WaylandNamed(request));
 }
 
-std::string NoDisplayMessage(const DisplayRequest& request) {
+namespace {
+
+// The X display without its screen: ":5.1" -> ":5".
+std::string X11Server(const std::string& display) {
+  std::string server = display;
+  const std::size_t colon = server.rfind(':');
+  const std::size_t dot = colon != std::string::npos ? server.find('.', colon) : std::string::npos;
+  if (dot != std::string::npos) server.erase(dot);
+  return server;
+}
+
+}  // namespace
+
+X11Answer ProbeX11Display(const DisplayRequest& request) {
+  X11Answer answer;
+  if (!PlatformsOf(request).x11 || request.x11_display.empty()) return answer;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(request.x11_display.c_str(), &screen);
+  int error = xcb_connection_has_error(connection);
+  answer.screen = screen;
+  if (error == XCB_CONN_CLOSED_INVALID_SCREEN) {
+    // The server answered, without the screen: its screens are counted on a connection to it.
+    xcb_disconnect(connection);
+    connection = xcb_connect(X11Server(request.x11_display).c_str(), nullptr);
+    error = xcb_connection_has_error(connection);
+  }
+  if (error == 0) {
+    answer.accepts = true;
+    answer.screens = xcb_setup_roots_length(xcb_get_setup(connection));
+  }
+  xcb_disconnect(connection);
+  return answer;
+}
+
+std::string NoDisplayMessage(const DisplayRequest& request, const X11Answer& x11) {
   const AskedFor asked = PlatformsOf(request);
   const std::string wayland_name =
       !request.wayland_display.empty() ? request.wayland_display : std::string("wayland-0");
@@ -221,9 +292,21 @@ std::string NoDisplayMessage(const DisplayRequest& request) {
     reasons = "neither DISPLAY nor WAYLAND_DISPLAY is set";
   } else {
     if (asked.x11) {
-      reasons = request.x11_display.empty()
-                    ? "DISPLAY is not set"
-                    : "no X server accepts the connection at " + request.x11_display;
+      if (request.x11_display.empty()) {
+        reasons = "DISPLAY is not set";
+      } else if (!x11.accepts) {
+        reasons = "no X server accepts the connection at " + request.x11_display;
+      } else {
+        // The server is there: the display names a screen it does not have, or the toolkit
+        // could not start on it for a reason of its own.
+        const std::string server = X11Server(request.x11_display);
+        reasons = x11.screen >= x11.screens
+                      ? "the X server at " + server + " has no screen " + std::to_string(x11.screen) +
+                            (x11.screens == 1 ? " (its only screen is " + server + ".0)"
+                                              : " (its screens are " + server + ".0 to " + server + "." +
+                                                    std::to_string(x11.screens - 1) + ")")
+                      : "the toolkit could not start on the X display " + request.x11_display;
+      }
     }
     if (asked.wayland) {
       if (!reasons.empty()) reasons += ", and ";
@@ -308,13 +391,32 @@ int UndrawableDepth() {
 
 }  // namespace
 
+bool UsableScaleFactor(std::string_view value) {
+  const std::string_view blanks = " \t";
+  value.remove_prefix(std::min(value.find_first_not_of(blanks), value.size()));
+  value.remove_suffix(value.size() - (value.find_last_not_of(blanks) + 1));
+  double scale = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+  return error == std::errc() && end == value.data() + value.size() && scale >= 0.1 && scale <= 16;
+}
+
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+  // The toolkit's GTK platform theme (GNOME's and others' default) starts GTK, whose own
+  // accessibility bridge would register the program a second time with the screen reader's
+  // bus: an application of the program's name with nothing in it, beside the toolkit's. That
+  // bridge (GTK's only; the toolkit has its own) stays out, unless the variable was set.
+  setenv("NO_AT_BRIDGE", "1", 0);
+  if (const char* scale = std::getenv("QT_SCALE_FACTOR"); scale != nullptr && *scale != '\0' && !UsableScaleFactor(scale)) {
+    std::fprintf(stderr, "vuzurivov: QT_SCALE_FACTOR=%s ignored: a scale factor is a number from 0.1 to 16\n", scale);
+    unsetenv("QT_SCALE_FACTOR");
+  }
   g_request = DisplayRequest::FromProcess(argc, argv);
   if (!DisplayMayBeThere(g_request)) {
     std::fflush(stdout);
     std::fprintf(stderr, "vuzurivov: %s\n", NoDisplayMessage(g_request).c_str());
     std::exit(1);
   }
+  if (const std::string shortage = StartMemoryShortage(); !shortage.empty()) EndWithLine("cannot start: " + shortage);
   std::unique_ptr<QApplication> application;
   {
     const MessageHold hold;

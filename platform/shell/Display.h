@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QApplication;
@@ -33,10 +34,23 @@ bool AsksOnlyForDisplays(const DisplayRequest& request);
 // the toolkit would fail. True otherwise (whether the display named answers is not asked).
 bool DisplayMayBeThere(const DisplayRequest& request);
 
-// The line, without the program's name, for a request whose displays cannot be opened:
+// What the X server of the request's display answers, asked only once the toolkit has failed
+// to open it: whether it accepts a connection, the screen the display names (":0.7" names 7)
+// and how many screens the server has. Nothing is asked when X11 is not asked for or no X
+// display is named.
+struct X11Answer {
+  bool accepts = false;
+  int screen = 0;
+  int screens = 0;
+};
+X11Answer ProbeX11Display(const DisplayRequest& request);
+
+// The line, without the program's name, for a request whose displays cannot be opened, with
+// what the X server answered (`x11`; by default: it did not):
 //   "cannot open display: DISPLAY is not set; run this program in a graphical session"
 //   "cannot open display: no X server accepts the connection at :5; ..."
-std::string NoDisplayMessage(const DisplayRequest& request);
+//   "cannot open display: the X server at :5 has no screen 7 (its only screen is :5.0); ..."
+std::string NoDisplayMessage(const DisplayRequest& request, const X11Answer& x11 = {});
 
 // The line, without the program's name, for a request of platforms none of which the toolkit
 // has: `missing` are the names it did not find (empty when the request named none, as ";;"
@@ -55,11 +69,25 @@ bool ToolkitDrawsOn(int depth, bool true_colour);
 // cannot draw on.
 std::string UndrawableDisplayMessage(int depth);
 
+// Whether `value`, the value of QT_SCALE_FACTOR, is a scale the toolkit can draw the window
+// at: a decimal number from 0.1 to 16. The toolkit takes any number, and at 0, "nan", 1e-300 or
+// 1000 it makes no window at all (or takes half a minute for one of a million pixels).
+bool UsableScaleFactor(std::string_view value);
+
 // Creates the program's QApplication. When it cannot open a display, whether the environment
 // shows it beforehand or the toolkit finds it while it starts, prints "vuzurivov: " and
 // NoDisplayMessage on standard error and ends the process with exit code 1; so it does, with
 // NoPlatformMessage, when none of the platforms asked for is installed, and, with
 // UndrawableDisplayMessage, when the X display it opened is one the toolkit cannot draw on.
+// When the process is short of memory or file descriptors (ResourceShortage), that is what
+// the line says in place of the others. From then on, for the life of the process, a thread
+// the toolkit cannot create (it would wait for it for ever) ends the process with such a line
+// and exit code 1 too, and so does a display connection that broke (the toolkit's own line,
+// "The X11 connection broke ..." or "The Wayland connection broke ...": exit code 1 on both).
+// GTK's accessibility bridge is kept out (NO_AT_BRIDGE=1, unless set): under the toolkit's GTK
+// theme it would register the program with the screen reader's bus a second time, empty.
+// A QT_SCALE_FACTOR that is no usable scale factor is left out of the environment first (the
+// window is drawn at the scale it would have without it), said in one line on standard error.
 // While the toolkit starts, its messages are held back; once it has started they are passed
 // on as they came, and so they are when it fails for another reason, which it reports and
 // aborts on as ever.

@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 #include "DesktopSettings.h"
@@ -112,15 +111,8 @@ std::string GnomeRegion(GSettings* settings) {
 }
 
 std::string KdeSetting(const std::string& path) {
-  if (path.empty()) return {};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
   constexpr std::size_t kLimit = 1 << 20;  // far beyond any real file; a runaway one is cut
-  std::string text;
-  text.resize(kLimit);
-  file.read(text.data(), static_cast<std::streamsize>(kLimit));
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  return KdeNumericLocale(text);
+  return KdeNumericLocale(ReadSettingsFile(path, kLimit));
 }
 
 char SetSeparatorFor(const std::string& desktop_setting) {

@@ -19,9 +19,11 @@ QString FirstCodePoints(const QString& text, qsizetype limit) {
 }  // namespace
 
 QString ApplicationTitle(std::string_view program_path) {
-  const QString path = FirstCodePoints(
-      QString::fromUtf8(program_path.data(), static_cast<qsizetype>(program_path.size())), 255);
-  QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  // The name first: a path may be as long as the file system lets it be (4096 bytes and more),
+  // and only the name is the program's.
+  const std::string_view file_name = program_path.substr(program_path.rfind('/') + 1);
+  QString name = FirstCodePoints(
+      QString::fromUtf8(file_name.data(), static_cast<qsizetype>(file_name.size())), 255);
   const qsizetype dot = name.indexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
   if (name.isEmpty()) return name;

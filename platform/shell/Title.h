@@ -6,10 +6,10 @@
 #include <string_view>
 
 // The program's title, from the path of its program file (UTF-8, as /proc/self/exe gives it):
-//   1. the path, cut after its first 255 characters (Unicode code points, so that no
+//   1. everything up to and including the last "/" removed, however long the path;
+//   2. the name cut after its first 255 characters (Unicode code points, so that no
 //      character is split; bytes that are not UTF-8 count as one character each, shown as
 //      U+FFFD);
-//   2. everything up to and including the last "/" removed;
 //   3. cut at its first ".";
 //   4. every character after the first lower-cased by Unicode rules; the first keeps its case.
 // "/usr/bin/CALC.EXE" -> "Calc", "/opt/x/.hidden" -> "".

@@ -502,6 +502,61 @@ class ApplicationTest : public QObject {
     MainWindow()->move(screens.first()->geometry().topLeft() + QPoint(40, 30));
   }
 
+  // A display left without monitors gives the toolkit a screen of no size, for which the box
+  // would lay itself out 0 pixels wide, a window the window system does not show: the box takes
+  // its contents' size, is shown, centred on the main window, and blocks it as ever.
+  void boxOnAScreenOfNoSize() {
+    if (!MainWindow()->screen()->geometry().isEmpty()) QSKIP("needs a screen of no size");
+    QSize size;
+    bool shown = false;
+    bool blocked = false;
+    BoxSeen seen;
+    const BoxWatch watch = WhenBoxIsUp(seen, [&](QMessageBox* box) {
+      size = box->size();
+      shown = box->windowHandle() != nullptr && box->windowHandle()->isVisible();
+      blocked = MainWindowIsBlocked();
+      box->close();
+    });
+    Dispatch([] { Raise(EConvertError("'x' is not a valid floating point value")); });
+    QVERIFY(seen.shown);
+    QVERIFY2(size.width() >= 100 && size.height() >= 50, qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY(shown);
+    QVERIFY(blocked);
+    const QPoint centre = MainWindow()->frameGeometry().center();
+    QVERIFY2((seen.centre - centre).manhattanLength() <= 2,
+             qPrintable(QString("box centre %1,%2 size %3x%4, the main window's %5,%6")
+                            .arg(seen.centre.x()).arg(seen.centre.y()).arg(size.width()).arg(size.height())
+                            .arg(centre.x()).arg(centre.y())));
+  }
+
+  // A failure while the box is up (from a timer, say) brings no second box, whose loop would
+  // run inside the first one's: the box that is up stays the only one.
+  void noSecondBoxWhileOneIsUp() {
+    int second_boxes = 0;
+    bool returned = false;
+    BoxSeen seen;
+    const BoxWatch watch = WhenBoxIsUp(seen, [&](QMessageBox* box) {
+      // Closes a second box should one come up, so that the test ends either way.
+      QTimer::singleShot(100, [&second_boxes, box] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          auto* other = qobject_cast<QMessageBox*>(widget);
+          if (other == nullptr || other == box || !other->isVisible()) continue;
+          ++second_boxes;
+          other->close();
+        }
+      });
+      Dispatch([] { Raise(EConvertError("a failure while the box is up")); });
+      returned = true;
+      QTest::qWait(200);
+      box->close();
+    });
+    Dispatch([] { Raise(EConvertError("the first failure")); });
+    QVERIFY(seen.shown);
+    QVERIFY(returned);
+    QCOMPARE(second_boxes, 0);
+    QCOMPARE(VisibleMessageBoxes(), 0);
+  }
+
  private:
   static bool MainWindowIsBlocked() {
     // A window is blocked when a modal window other than itself is up.

@@ -37,21 +37,29 @@ class DesktopNamesTest : public QObject {
   void names_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
-    QTest::newRow("capitals with extension") << "CALC.EXE" << "Calc";
-    QTest::newRow("the program, lower-case") << "vuzurivov" << "vuzurivov";
-    QTest::newRow("several dots") << "VUZ.Test.v2.bin" << "Vuz";
-    QTest::newRow("lower-case first letter") << "cALC.exe" << "calc";
-    QTest::newRow("no dot") << "MyProgram" << "Myprogram";
-    QTest::newRow("leading dot") << ".Hidden.exe" << "";
-    QTest::newRow("cyrillic") << "КАЛЬКУЛЯТОР.ПРОГ" << "Калькулятор";
+    QTest::addColumn<QString>("folder");  // where in the temporary folder the file lies
+    QTest::newRow("capitals with extension") << "CALC.EXE" << "Calc" << "";
+    QTest::newRow("the program, lower-case") << "vuzurivov" << "vuzurivov" << "";
+    QTest::newRow("several dots") << "VUZ.Test.v2.bin" << "Vuz" << "";
+    QTest::newRow("lower-case first letter") << "cALC.exe" << "calc" << "";
+    QTest::newRow("no dot") << "MyProgram" << "Myprogram" << "";
+    QTest::newRow("leading dot") << ".Hidden.exe" << "" << "";
+    QTest::newRow("cyrillic") << "КАЛЬКУЛЯТОР.ПРОГ" << "Калькулятор" << "";
+    // A path of more than 255 characters names the program by its file all the same.
+    QString deep;
+    for (int i = 0; i < 8; ++i) deep += QString(40, QChar(u'д' + i)) + "/";
+    QTest::newRow("capitals, in a folder 330 characters deep") << "CALC.EXE" << "Calc" << deep;
+    QTest::newRow("cyrillic, in a folder 330 characters deep") << "КАЛЬКУЛЯТОР.ПРОГ" << "Калькулятор" << deep;
   }
 
   void names() {
     QFETCH(QString, file);
     QFETCH(QString, title);
+    QFETCH(QString, folder);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString program = dir.filePath(file);
+    QVERIFY(QDir(dir.path()).mkpath(folder.isEmpty() ? "." : folder));
+    const QString program = dir.filePath(folder + file);
     QVERIFY(QFile::copy(QStringLiteral(VUZ_PROGRAM_CHILD), program));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
 

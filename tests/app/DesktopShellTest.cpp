@@ -83,6 +83,10 @@ class DesktopShellTest : public QObject {
 
   void noDisplay_data();
   void noDisplay();
+  void noDisplayAfterTheServerAnswered_data();
+  void noDisplayAfterTheServerAnswered();
+  void usableScaleFactor_data();
+  void usableScaleFactor();
   void displayRequestFromProcess();
 };
 
@@ -105,18 +109,24 @@ void DesktopShellTest::title_data() {
                                              << QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\xA8");
   QTest::newRow("bytes that are not UTF-8") << QByteArray("/x/AB\xFF\xFE.x")
                                             << QString::fromUtf8("A") + "b" + QChar(0xFFFD) + QChar(0xFFFD);
-  // 255 characters of the path count, whatever their size in bytes.
+  // The name counts, however long the path before it is; 255 characters of it, whatever their
+  // size in bytes.
   const QByteArray dir = "/tmp/";
-  QTest::newRow("300 characters") << dir + QByteArray(300, 'A') << "A" + QString(249, u'a');
-  QTest::newRow("300 cyrillic characters")
-      << dir + QString(300, u'Ж').toUtf8() << QString(u'Ж') + QString(249, u'ж');
-  QTest::newRow("dot after the cut") << dir + QByteArray(250, 'B') + ".exe" << "B" + QString(249, u'b');
+  QTest::newRow("a name of 300 characters") << dir + QByteArray(300, 'A') << "A" + QString(254, u'a');
+  QTest::newRow("a name of 300 cyrillic characters")
+      << dir + QString(300, u'Ж').toUtf8() << QString(u'Ж') + QString(254, u'ж');
+  QTest::newRow("dot after the cut") << dir + QByteArray(255, 'B') + ".exe" << "B" + QString(254, u'b');
   QTest::newRow("dot just inside the cut")
-      << dir + QByteArray(249, 'B') + ".exe" << "B" + QString(248, u'b');
-  // A path longer than 255 characters whose last "/" lies beyond the cut keeps the part of
-  // the directory before the cut.
-  QTest::newRow("slash after the cut")
-      << dir + QByteArray(260, 'D') + "/" + QByteArray(10, 'N') << "D" + QString(249, u'd');
+      << dir + QByteArray(254, 'B') + ".exe" << "B" + QString(253, u'b');
+  QByteArray deep = "/home/student";
+  while (deep.size() < 600) deep += "/" + QByteArray(40, 'd');
+  QTest::newRow("a path of 600 characters") << deep + "/CALC.EXE" << "Calc";
+  QTest::newRow("a path of 600 cyrillic characters")
+      << QString(300, u'Ж').prepend(u'/').toUtf8() + QString("/Лабораторная/КАЛЬКУЛЯТОР.ПРОГ").toUtf8()
+      << "Калькулятор";
+  QTest::newRow("a long directory, a name beyond the 255th character")
+      << dir + QByteArray(260, 'D') + "/" + QByteArray(10, 'N') << "N" + QString(9, u'n');
+  QTest::newRow("a long path, no name") << dir + QByteArray(300, 'D') + "/" << "";
 }
 
 void DesktopShellTest::title() {
@@ -446,6 +456,51 @@ void DesktopShellTest::noDisplay() {
   QCOMPARE(DisplayMayBeThere(request), mayBeThere);
   QCOMPARE(AsksOnlyForDisplays(request), !message.isEmpty());
   if (!message.isEmpty()) QCOMPARE(QString::fromStdString(NoDisplayMessage(request)), message);
+}
+
+// Once the toolkit has failed on an X display, what the server answered decides the line: a
+// screen it does not have is named as such, not as a server that is not there.
+void DesktopShellTest::noDisplayAfterTheServerAnswered_data() {
+  QTest::addColumn<QString>("x11");
+  QTest::addColumn<bool>("accepts");
+  QTest::addColumn<int>("screen");
+  QTest::addColumn<int>("screens");
+  QTest::addColumn<QString>("message");
+  const QString fix = "; check DISPLAY, or run this program in a graphical session";
+  QTest::newRow("no answer") << ":390.7" << false << 7 << 0
+      << "cannot open display: no X server accepts the connection at :390.7" + fix;
+  QTest::newRow("screen 7 of one") << ":390.7" << true << 7 << 1
+      << "cannot open display: the X server at :390 has no screen 7 (its only screen is :390.0)" + fix;
+  QTest::newRow("screen 2 of two, on a host") << "host:3.2" << true << 2 << 2
+      << "cannot open display: the X server at host:3 has no screen 2 (its screens are host:3.0 to host:3.1)" + fix;
+  QTest::newRow("the screen is there") << ":0" << true << 0 << 1
+      << "cannot open display: the toolkit could not start on the X display :0" + fix;
+}
+
+void DesktopShellTest::noDisplayAfterTheServerAnswered() {
+  QFETCH(QString, x11);
+  QFETCH(bool, accepts);
+  QFETCH(int, screen);
+  QFETCH(int, screens);
+  QFETCH(QString, message);
+  const DisplayRequest request{"", "x11", x11.toStdString(), "", false};
+  QCOMPARE(QString::fromStdString(NoDisplayMessage(request, X11Answer{accepts, screen, screens})), message);
+}
+
+void DesktopShellTest::usableScaleFactor_data() {
+  QTest::addColumn<QByteArray>("value");
+  QTest::addColumn<bool>("usable");
+  for (const char* value : {"1", "2", "0.5", "1.25", "0.1", "16", " 2 ", "1e0", "3.0"})
+    QTest::newRow(value) << QByteArray(value) << true;
+  for (const char* value : {"0", "0.0", "-1", "nan", "inf", "-inf", "1e-300", "1000", "16.01", "0.09", "", "x",
+                            "1,5", "2x", "1 2"})
+    QTest::newRow(value[0] != '\0' ? value : "(empty)") << QByteArray(value) << false;
+}
+
+void DesktopShellTest::usableScaleFactor() {
+  QFETCH(QByteArray, value);
+  QFETCH(bool, usable);
+  QCOMPARE(UsableScaleFactor(std::string_view(value.constData(), std::size_t(value.size()))), usable);
 }
 
 // The command line's -platform and -display (either spelling) come before the environment's

@@ -10,6 +10,11 @@
 //   fail      the main form's construction fails: the last-resort report, then exit code 1
 //   desktop   (under X11) reports what the X server holds of the main window and of the
 //             error box of a failed command: names, icon name, class
+//   box-map   (under X11) shows the error box of a failed command and reports, half a second
+//             later, whether the X server has it mapped, and its size
+//   broken-x11, broken-wayland
+//             the error box up, the toolkit says that the display connection broke (as its
+//             platform says it when the display server dies)
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -162,6 +167,42 @@ void Act() {
         ReportDesktop("error box", box);
         box->close();
       }
+    });
+    Form1->Edit1->SetText("x");
+    Dispatch([] { Form1->Button1->Click(); });
+    Halt(0);
+  } else if (g_action == "box-map") {
+    QTimer::singleShot(500, [] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible()) continue;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        QString state = "(not on X11)";
+        if (x11 != nullptr) {
+          xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+              x11->connection(),
+              xcb_get_window_attributes(x11->connection(), static_cast<xcb_window_t>(box->winId())), nullptr);
+          state = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? "mapped" : "not mapped";
+          std::free(attributes);
+        }
+        Say(QString("box: %1, %2x%3").arg(state).arg(box->width()).arg(box->height()));
+        box->close();
+      }
+    });
+    Form1->Edit1->SetText("x");
+    Dispatch([] { Form1->Button1->Click(); });
+    Halt(0);
+  } else if (g_action == "broken-x11" || g_action == "broken-wayland") {
+    QTimer::singleShot(0, [] {
+      if (QApplication::activeModalWidget() == nullptr) return;
+      Say("box up");
+      if (g_action == "broken-x11") {
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+      } else {
+        qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+      }
+      Say("went on after the break");
+      QApplication::activeModalWidget()->close();
     });
     Form1->Edit1->SetText("x");
     Dispatch([] { Form1->Button1->Click(); });

@@ -1,14 +1,28 @@
 // How the program ends and how it starts, by running its program block (ProgramChild) as a
 // child process: exit codes of "Выход", the close, the session's end and a failing start;
 // the halt destroying the window after the loop; the start request's window states.
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// An address sanitizer's shadow memory takes far more address space than any limit a test sets.
+#if defined(__SANITIZE_ADDRESS__)
+#define VUZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VUZ_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -19,11 +33,12 @@ struct Run {
 };
 
 QProcess* StartChild(const QString& action, const QStringList& arguments,
-                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
+                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel,
+                     const QString& platform = QStringLiteral("offscreen")) {
   auto* child = new QProcess;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("VUZ_CHILD", action);
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("QT_QPA_PLATFORM", platform);
   environment.insert("LC_ALL", "C");
   child->setProcessEnvironment(environment);
   child->setProcessChannelMode(channels);
@@ -71,6 +86,10 @@ class ProgramExitTest : public QObject {
     // The X session manager's "die" sends Qt's quit event, which closes the windows.
     QTest::newRow("session manager's quit") << "quit" << 0
         << "^ready: \nclose event\nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+    // The display server gone with the box up: nothing more runs, exit code 1, whichever
+    // platform says it.
+    QTest::newRow("X11 connection broke") << "broken-x11" << 1 << "^ready: \nbox up\n$";
+    QTest::newRow("Wayland connection broke") << "broken-wayland" << 1 << "^ready: \nbox up\n$";
     // Outside the loop: the last-resort report, Form1's variable reset, exit code 1.
     QTest::newRow("failing start") << "fail" << 1
         << "^reference reset: yes\n"
@@ -154,6 +173,237 @@ class ProgramExitTest : public QObject {
     QVERIFY(!run.crashed);
     QCOMPARE(run.exit_code, 0);
     QVERIFY2(QRegularExpression(output).match(run.output).hasMatch(), qPrintable(run.output));
+  }
+
+  // A style sheet given at the start (-stylesheet) reaches the main window while it is being
+  // built: its scroll bars' style changes come to the window before the form is there. (On the
+  // platform the test itself runs on: under X11 the default style takes the sheet's path that
+  // shows it, offscreen it does not.)
+  void styleSheetAtStart_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("a label's colour") << "QLabel { color: blue }";
+    QTest::newRow("the scroll bars") << "QScrollBar { width: 20px; background: yellow }";
+    QTest::newRow("every widget") << "* { font-size: 14px }";
+  }
+
+  void styleSheetAtStart() {
+    QFETCH(QString, sheet);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("sheet.qss"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sheet.toUtf8() + "\n");
+    file.close();
+    const Run run = Finish(StartChild("state", {"-stylesheet", file.fileName()}, QProcess::ForwardedErrorChannel,
+                                      qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen")));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(QRegularExpression("^ready: [^\n]*\nstate: normal visible active\n").match(run.output).hasMatch(),
+             qPrintable(run.output));
+  }
+
+  // A FIFO in place of KDE's file of the regional format, there at the start or put there
+  // while the program runs (renamed over the file, as KDE writes it): the program goes on as
+  // with no setting, and ends at SIGTERM as ever.
+  void kdeSettingsFileThatIsAFifo_data() {
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("at the start") << true;
+    QTest::newRow("while the program runs") << false;
+  }
+
+  void kdeSettingsFileThatIsAFifo() {
+    QFETCH(bool, atStart);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QString file = config.filePath("plasma-localerc");
+    const QString fifo = config.filePath(atStart ? "plasma-localerc" : "fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    if (!atStart) {
+      QFile settings(file);
+      QVERIFY(settings.open(QIODevice::WriteOnly));
+      settings.write("[Formats]\nLC_NUMERIC=de_DE.UTF-8\n");
+    }
+    auto* child = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VUZ_CHILD", "wait");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CURRENT_DESKTOP", "KDE");
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.insert("LANG", "C.UTF-8");
+    environment.remove("LC_ALL");  // which would keep the desktop's file from being read
+    environment.remove("LC_NUMERIC");
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QStringLiteral(VUZ_PROGRAM_CHILD), {});
+    QVERIFY(child->waitForStarted());
+    QByteArray seen;
+    const QString before = WaitForLine(child, "ready", seen);
+    if (!before.contains("ready")) {
+      Finish(child);  // killed: it would wait in its open() for ever
+      QFAIL(qPrintable("the program did not start: " + before));
+    }
+    if (!atStart) {
+      QVERIFY(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(file).constData()) == 0);
+      QTest::qWait(300);  // the watcher has seen the rename and read the file again
+    }
+    ::kill(static_cast<pid_t>(child->processId()), SIGTERM);
+    Run run = Finish(child);
+    run.output.prepend(QString::fromUtf8(seen));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.output.contains("loop ended, window shown\n"), qPrintable(run.output));
+  }
+
+  // Under the process's limits (ulimit) a start either succeeds or ends with one line that says
+  // which limit is short and exit code 1: never a crash, a hang, or a line that blames the
+  // display. Each row tries a range of limits, since how much a start needs depends on the
+  // toolkit's version and the machine. Offscreen, and under X11 in the test's X11 run (where
+  // the accessibility bridge waits for a thread of its own, which a short address space keeps
+  // from being made).
+  void startUnderLimits_data() {
+    QTest::addColumn<int>("resource");
+    QTest::addColumn<QList<qulonglong>>("limits");  // soft limits, each a run
+    QTest::addColumn<bool>("hardToo");              // the hard limit set to the soft one
+    QTest::addColumn<QString>("failure");           // the one line of a start that fails
+    const QString thread = "( \\(the toolkit could not create a thread\\))?\n$";
+#if !defined(VUZ_ADDRESS_SANITIZER)
+    QList<qulonglong> spaces;
+    for (qulonglong mib = 60; mib <= 200; mib += 10) spaces << (mib << 20);
+    QTest::newRow("ulimit -v 60 to 200 MiB") << int(RLIMIT_AS) << spaces << false
+        << "(^|\n)vuzurivov: cannot (start|go on): too little memory: the address space is limited to [0-9]+ MiB "
+           "\\(ulimit -v\\)" + thread;
+#endif
+    QList<qulonglong> files;
+    for (qulonglong count = 3; count <= 40; ++count) files << count;
+    QTest::newRow("ulimit -n 3 to 40") << int(RLIMIT_NOFILE) << files << true
+        << "^vuzurivov: cannot start: at most [0-9]+ files may be open \\(ulimit -n\\), and this program needs 20\n$";
+    // The soft limit alone is raised for the start.
+    QTest::newRow("ulimit -Sn 3 to 40") << int(RLIMIT_NOFILE) << files << false << "^$";
+    // The soft limit alone is raised for the start, as far as the hard one lets it. (Under
+    // about 32 KiB, with a large environment, the dynamic loader itself may crash, before the
+    // program begins.)
+    QTest::newRow("ulimit -Ss 48 to 255 KiB")
+        << int(RLIMIT_STACK) << QList<qulonglong>{48 << 10, 64 << 10, 128 << 10, 255 << 10} << false << "^$";
+    QTest::newRow("ulimit -s 48 to 255 KiB")
+        << int(RLIMIT_STACK) << QList<qulonglong>{48 << 10, 64 << 10, 128 << 10, 255 << 10} << true
+        << "^vuzurivov: cannot start: the stack is limited to [0-9]+ KiB \\(ulimit -s\\), and this "
+           "program needs 256 KiB\n$";
+  }
+
+  void startUnderLimits() {
+    QFETCH(int, resource);
+    QFETCH(QList<qulonglong>, limits);
+    QFETCH(bool, hardToo);
+    QFETCH(QString, failure);
+    int started = 0;
+    int refused = 0;
+    for (const qulonglong limit : limits) {
+      QProcess child;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("VUZ_CHILD", "state");
+      environment.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
+      environment.insert("LC_ALL", "C");
+      child.setProcessEnvironment(environment);
+      child.setChildProcessModifier([resource, limit, hardToo] {
+        struct rlimit value;
+        getrlimit(resource, &value);
+        value.rlim_cur = limit;
+        if (hardToo) value.rlim_max = limit;
+        if (setrlimit(resource, &value) != 0) _exit(2);
+      });
+      child.start(QStringLiteral(VUZ_PROGRAM_CHILD), {});
+      QVERIFY(child.waitForStarted());
+      const bool ended = child.waitForFinished(20000);
+      if (!ended) child.kill();
+      child.waitForFinished(2000);
+      const QString out = QString::fromUtf8(child.readAllStandardOutput());
+      const QString err = QString::fromUtf8(child.readAllStandardError());
+      const QString what = QString("limit %1: exit code %2, stdout:\n%3stderr:\n%4").arg(limit).arg(child.exitCode()).arg(out, err);
+      QVERIFY2(ended, qPrintable("hangs at " + what));
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed at " + what));
+      // The dynamic loader itself, before any of the program, may find too little memory.
+      if (child.exitCode() == 127 && err.contains("error while loading shared libraries")) continue;
+      if (child.exitCode() == 0) {
+        QVERIFY2(out.contains("\nstate: normal visible"), qPrintable(what));
+        ++started;
+      } else {
+        QCOMPARE(child.exitCode(), 1);
+        // The line that says why comes last (a start that went on a while may have said more).
+        QVERIFY2(QRegularExpression(failure).match(err).hasMatch(), qPrintable(what));
+        QVERIFY2(!err.contains("display"), qPrintable(what));
+        ++refused;
+      }
+    }
+    // A row whose starts all fail (or all succeed) says so in its pattern.
+    qInfo("%d started, %d refused", started, refused);
+    if (failure == "^$") QCOMPARE(refused, 0);
+  }
+
+  // (Under X11 only.) A display whose server answers but has no such screen is named as that,
+  // not as a server that is not there.
+  void missingScreen() {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" || display.isEmpty()) QSKIP("needs an X server");
+    const QString server = display.section('.', 0, 0);
+    QProcess child;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("DISPLAY", server + ".7");
+    variables.insert("LC_ALL", "C");
+    child.setProcessEnvironment(variables);
+    child.start(QStringLiteral(VUZ_PROGRAM), {});
+    QVERIFY(child.waitForFinished(20000));
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed; stderr: " + err));
+    QCOMPARE(child.exitCode(), 1);
+    QCOMPARE(err, "vuzurivov: cannot open display: the X server at " + server + " has no screen 7 (its only screen is " +
+                      server + ".0); check DISPLAY, or run this program in a graphical session\n");
+  }
+
+  // A QT_SCALE_FACTOR the toolkit makes no window at (or one of a million pixels, after half
+  // a minute) is left out, with a line that says so: the window comes up at the usual scale.
+  void unusableScaleFactor_data() {
+    QTest::addColumn<QString>("scale");
+    for (const char* scale : {"0", "nan", "inf", "1e-300", "1000"}) QTest::newRow(scale) << scale;
+  }
+
+  void unusableScaleFactor() {
+    QFETCH(QString, scale);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VUZ_CHILD", "state");
+    environment.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
+    environment.insert("QT_SCALE_FACTOR", scale);
+    environment.insert("LC_ALL", "C");
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(VUZ_PROGRAM_CHILD), {});
+    QVERIFY(child.waitForFinished(20000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(out.contains("\nstate: normal visible active\n"), qPrintable(out + err));
+    QVERIFY2(err.startsWith("vuzurivov: QT_SCALE_FACTOR=" + scale + " ignored: a scale factor is a number from 0.1 to 16\n"),
+             qPrintable(err));
+  }
+
+  // (Under X11, with xrandr, last: it leaves the display so.) A display left without monitors,
+  // its screen made smaller than its only output and then larger again: the error box is
+  // mapped all the same, with a size.
+  void boxOnADisplayWithoutMonitors() {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariable("DISPLAY").isEmpty())
+      QSKIP("needs an X server");
+    if (QStandardPaths::findExecutable("xrandr").isEmpty()) QSKIP("xrandr (x11-xserver-utils) is not installed");
+    QProcess::execute("xrandr", {"--fb", "200x100"});  // fails for the output, having turned it off
+    QProcess::execute("xrandr", {"--fb", "1280x1024"});
+    QProcess monitors;
+    monitors.start("xrandr", {"--listmonitors"});
+    QVERIFY(monitors.waitForFinished(10000));
+    QVERIFY2(monitors.readAllStandardOutput().startsWith("Monitors: 0"), "the display still has a monitor");
+    const Run run = Finish(StartChild("box-map", {}, QProcess::ForwardedErrorChannel, "xcb"));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(QRegularExpression("\nbox: mapped, [1-9][0-9]*x[1-9][0-9]*\n").match(run.output).hasMatch(),
+             qPrintable(run.output));
   }
 
   // The real program where no display is to be had: --help and --version answer on standard

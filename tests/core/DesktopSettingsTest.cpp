@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
 
 #include "ScopedEnv.h"
@@ -77,6 +86,73 @@ TEST(KdeLocaleFilePath, IsInXdgConfigHomeElseHomeConfig) {
   EXPECT_EQ(KdeLocaleFilePath(), "/home/student/.config/plasma-localerc");
   const ScopedEnv no_home("HOME", nullptr);
   EXPECT_EQ(KdeLocaleFilePath(), "");
+}
+
+// A folder of the test's own, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vuz-settings-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  std::string File(const char* name) const { return path_ + "/" + name; }
+  bool Made() const { return !path_.empty(); }
+
+ private:
+  std::string path_;
+};
+
+// ReadSettingsFile(path, limit), given 5 s; a reading still blocked then is set free (its FIFO
+// opened for writing and closed again, which ends a blocked open and read with nothing) and
+// the test fails, rather than waiting for ever.
+std::string ReadWithin5Seconds(const std::string& path, std::size_t limit) {
+  auto reading = std::async(std::launch::async, [&] { return ReadSettingsFile(path, limit); });
+  if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << path << " was still being read after 5 s";
+    for (int i = 0; i < 100 && reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; ++i) {
+      const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    }
+  }
+  return reading.get();
+}
+
+TEST(ReadSettingsFile, ReadsRegularFilesOnlyAndNeverBlocks) {
+  const TemporaryFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string text = "[Formats]\nLC_NUMERIC=de_DE.UTF-8\n";
+  const std::string regular = folder.File("plasma-localerc");
+  std::ofstream(regular, std::ios::binary) << text;
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link_to_fifo = folder.File("link-to-fifo");
+  std::filesystem::create_symlink(fifo, link_to_fifo);
+  const std::string link_to_regular = folder.File("link-to-regular");
+  std::filesystem::create_symlink(regular, link_to_regular);
+
+  const struct {
+    std::string path;
+    std::size_t limit;
+    std::string text;
+  } cases[] = {
+      {regular, 1 << 20, text},
+      {regular, 10, text.substr(0, 10)},  // cut at the limit
+      {link_to_regular, 1 << 20, text},   // a link to a file is the file
+      {fifo, 1 << 20, ""},                // no writer: opening it for reading would block
+      {link_to_fifo, 1 << 20, ""},
+      {"/dev/zero", 1 << 20, ""},         // would give a megabyte of zeros
+      {"/dev/null", 1 << 20, ""},
+      {folder.File(""), 1 << 20, ""},     // a folder
+      {folder.File("missing"), 1 << 20, ""},
+      {"", 1 << 20, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadWithin5Seconds(c.path, c.limit), c.text) << c.path;
 }
 
 }  // namespace
