@@ -58,7 +58,13 @@ static long long process_start_ns(void) {
 void _ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint(void* self, const void* region,
                                                             void* window, const void* offset) {
   static flush_fn real;
-  if (real == NULL) real = (flush_fn)dlsym(RTLD_NEXT, FLUSH_SYMBOL);
+  if (real == NULL) {
+    /* ISO C has no conversion from dlsym's object pointer to a function pointer; POSIX
+     * gives both the same representation, so the bits are copied. */
+    _Static_assert(sizeof(void*) == sizeof(flush_fn), "dlsym's result holds a function pointer");
+    void* symbol = dlsym(RTLD_NEXT, FLUSH_SYMBOL);
+    memcpy(&real, &symbol, sizeof real);
+  }
   if (real != NULL) real(self, region, window, offset);
   if (flushed) return;
   flushed = 1;

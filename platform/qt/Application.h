@@ -58,7 +58,7 @@ class TApplication : public TComponent, public TFailureHandler {
       ref = ::new (storage) T(this);
     } catch (...) {
       ref = nullptr;
-      ::operator delete(storage, sizeof(T));
+      ::operator delete(storage);  // not the sized form: clang before 19 leaves it off
       throw;
     }
     if (main_form_ == nullptr) SetMainForm(ref);
