@@ -319,8 +319,9 @@ class EntryAccessible : public QAccessibleWidget,
   // The segment at `offset` (direction 0), the one before it (-1) or after it (1), as the line
   // edit answers: -2 is the caret, -1 the end; past the end, and in an empty text, nothing (-1
   // to -1). Segments are bounded by the starts and ends of characters, of words, of sentences;
-  // the one before ends at the last bound not after the offset (0 when none, and then it is -1
-  // to 0) and the one after starts at the first bound after it, but nothing after the last.
+  // the one before ends at the last bound not after the offset (none: -1 to 0, or -1 to -1 as
+  // the toolkit's release has it) and the one after starts at the first bound after it, but
+  // nothing after the last.
   QString Segment(int offset, QAccessible::TextBoundaryType type, int direction, int* start, int* end) const {
     const EntryModel& model = entry()->model();
     const int length = model.size();
@@ -349,7 +350,11 @@ class EntryAccessible : public QAccessibleWidget,
         // (by words).
         const bool bound = offset < length || unit != EntryModel::Unit::Word || EndsWord(model);
         const int last = offset == length && bound ? length : model.SegmentAt(std::min(offset, length - 1), unit).first;
-        segment = {last > 0 ? model.SegmentAt(last - 1, unit).first : -1, last};
+        if (last > 0) {
+          segment = {model.SegmentAt(last - 1, unit).first, last};
+        } else {
+          segment = {-1, EntryModel::Newer(EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne) ? -1 : 0};
+        }
       }
     } else if (offset < length) {
       const int next = model.SegmentAt(offset, unit).second;

@@ -138,6 +138,22 @@ class EntryModel {
   enum class Unit { Character, Word, Sentence, Line };
   std::pair<int, int> SegmentAt(int offset, Unit unit) const;
 
+  // The rules where the toolkit's line edit changed between its releases. The entry follows the
+  // release it runs with, as read at run time (qVersion(), not the release it was built with):
+  // kToolkitRules in EntryModel.cpp has a row for each, naming the releases tried and what each
+  // does.
+  enum class ToolkitRule {
+    // The screen reader's text before the first segment of the text: nothing from -1 to 0, or
+    // nothing from -1 to -1.
+    NothingBeforeEndsAtMinusOne,
+  };
+  // Whether the toolkit follows the newer way of `rule`.
+  static bool Newer(ToolkitRule rule);
+  // The toolkit's release as QT_VERSION_CHECK gives it: that of qVersion(), unless a test has
+  // set another (0 sets it back).
+  static int ToolkitVersion();
+  static void SetToolkitVersionForTest(int version);
+
  private:
   enum class Kind { Separator, Insert, Backspace, Delete, Selection };
   struct Command {

@@ -41,7 +41,7 @@ void Press(QWidget* widget, const Keys& keys) {
     const bool printable = k.key >= Qt::Key_Space && k.key <= Qt::Key_AsciiTilde &&
                            !(k.modifiers & Qt::ControlModifier);
     if (printable) {
-      QString text(QChar(k.key));
+      QString text(QChar(static_cast<char16_t>(k.key)));
       if (!(k.modifiers & Qt::ShiftModifier)) text = text.toLower();
       QTest::keyClick(widget, text.at(0).toLatin1(), k.modifiers);
     } else {
