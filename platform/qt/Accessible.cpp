@@ -342,8 +342,14 @@ class EntryAccessible : public QAccessibleWidget,
     std::pair<int, int> segment{-1, -1};
     if (direction == 0) {
       // At the end: no character; the last word or sentence (where the toolkit's own answer
-      // never comes).
-      if (offset < length || unit != EntryModel::Unit::Character) segment = model.SegmentAt(offset, unit);
+      // never comes, before 6.11). From 6.11 on the line edit answers there and at the start of a
+      // text that begins with a blank or punctuation: nothing, but for the blanks or punctuation
+      // that end a text, by words.
+      const bool nothing =
+          EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+          ((offset == length && (unit == EntryModel::Unit::Sentence || (unit == EntryModel::Unit::Word && EndsWord(model)))) ||
+           (offset == 0 && unit == EntryModel::Unit::Word && !model.text().at(0).isLetterOrNumber()));
+      if (!nothing && (offset < length || unit != EntryModel::Unit::Character)) segment = model.SegmentAt(offset, unit);
     } else if (direction < 0) {
       if (offset > 0) {
         // The end of the text bounds a segment unless the text ends in blanks or punctuation

@@ -77,6 +77,11 @@ constexpr ToolkitRuleRow kToolkitRules[] = {
     {EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne, QT_VERSION_CHECK(6, 11, 0),
      "6.4, 6.8: the text before the first character, word or sentence is nothing from -1 to 0",
      "6.11: nothing from -1 to -1"},
+    {EntryModel::ToolkitRule::AnswersAtTheEnds, QT_VERSION_CHECK(6, 11, 0),
+     "6.4, 6.8: the word or sentence at the end of the text, and the word at the start of a text "
+     "that begins with a blank or punctuation, never come (the query spins)",
+     "6.11: nothing from -1 to -1 there, but for the word at the end of a text that ends in blanks "
+     "or punctuation, which is that run"},
 };
 
 int g_toolkit_version_for_test = 0;

@@ -146,6 +146,11 @@ class EntryModel {
     // The screen reader's text before the first segment of the text: nothing from -1 to 0, or
     // nothing from -1 to -1.
     NothingBeforeEndsAtMinusOne,
+    // The screen reader's word or sentence at the end of the text, and word at the start of a
+    // text that begins with a blank or punctuation: never answered (the toolkit's query spins,
+    // and the entry answers the last or first one), or answered as nothing from -1 to -1 (but
+    // for the word at the end of a text that ends in blanks or punctuation: that run).
+    AnswersAtTheEnds,
   };
   // Whether the toolkit follows the newer way of `rule`.
   static bool Newer(ToolkitRule rule);

@@ -379,6 +379,7 @@ class EntryTest : public QObject {
     QTest::newRow("sentences") << QString("One two. Three? Four 1.5 five!  Six");
     QTest::newRow("marks and a surrogate pair") << QString::fromUtf8("e\u0301t\u00e9 \U0001F600 ok");
     QTest::newRow("blanks and punctuation at the ends") << QString(" ab, cd. ");
+    QTest::newRow("a mark first, a symbol last") << QString::fromUtf8("\u0301ab 12 \U0001F600");
     QTest::newRow("empty") << QString();
   }
   void accessibleTextLikeLineEdit() {
@@ -397,7 +398,8 @@ class EntryTest : public QObject {
           QAccessible::LineBoundary}) {
       for (int offset = -2; offset <= length + 1; ++offset) {
         const int at = offset == -2 ? length / 2 : offset == -1 ? length : offset;
-        const bool spins = type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
+        const bool spins = !EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+                           type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
                            (at == length || (type == QAccessible::WordBoundary && at == 0 && !text.at(0).isLetterOrNumber()));
         for (const int kind : {-1, 0, 1}) {
           if (kind == 0 && spins) continue;
@@ -429,9 +431,9 @@ class EntryTest : public QObject {
       }
       QCOMPARE(actual->cursorPosition(), expected->cursorPosition());
     }
-    // At the end the entry answers at once where the toolkit never does: the last word and
-    // sentence.
-    if (length > 0) {
+    // At the end the entry answers at once where the toolkit before 6.11 never does: the last
+    // word and sentence.
+    if (length > 0 && !EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds)) {
       int start = -1, end = -1;
       QVERIFY(!actual->textAtOffset(length, QAccessible::WordBoundary, &start, &end).isEmpty());
       QCOMPARE(end, length);

@@ -146,7 +146,8 @@ QString Queries(QWidget* field, int random) {
         // at the start of a text that begins with a blank or punctuation, never return (Qt 6.4
         // and 6.8): the line edit is not asked there, nor is the entry.
         const int at = offset == -2 ? text->cursorPosition() : offset == -1 ? length : offset;
-        if (kind == 0 && type != QAccessible::CharBoundary && type != QAccessible::LineBoundary &&
+        if (kind == 0 && !EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+            type != QAccessible::CharBoundary && type != QAccessible::LineBoundary &&
             (at == length || (type == QAccessible::WordBoundary && at == 0 && length > 0 &&
                               !text->text(0, 1).at(0).isLetterOrNumber())))
           continue;
