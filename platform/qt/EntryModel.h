@@ -29,11 +29,19 @@
 //   around the position, widened as long as the boundary lies at the window's edge: a word of
 //   any length is found whole, and an ordinary step costs a few dozen characters.
 //
+// Where the line edit changed between releases of the toolkit, the entry does what the line
+// edit of the release it runs with does (ToolkitRule below), but where that would be a fault.
+//
 // Intended departures from the toolkit's line edit:
-// - Ctrl+Home and Ctrl+End (and with Shift) move (select) to the start or end: the line edit of
-//   Qt 6.4 ignores them, while the desktop's other entries and most editors move.
+// - Ctrl+Home and Ctrl+End (and with Shift) move (select) to the start or end: the line edit
+//   (6.4, 6.8 and 6.11) ignores them, while the desktop's other entries and most editors move.
 // - Ctrl+BackSpace and Ctrl+Delete over a selection delete just the selection, as later releases
-//   of the toolkit do (6.4 deletes a word beyond it as well).
+//   of the toolkit do, also with 6.4 (whose line edit deletes a word beyond it as well, text that
+//   was not selected).
+// - After some redos the line edit (6.4, 6.8 and 6.11) says it has selected text while its
+//   selection starts at -1 and nothing is drawn selected, or (6.4) puts its caret past the end
+//   of the text, and edits on from there in ways of its own; the entry's caret stays within the
+//   text and what it says is selected is what it shows, on every release.
 #pragma once
 
 #include <QString>

@@ -442,6 +442,68 @@ class EntryTest : public QObject {
     }
   }
 
+  // Where the line edit's answers changed between releases, the entry gives those of the
+  // release it runs with: each release's answers, as its line edit gave them (where 6.4's and
+  // 6.8's never come, the entry's own), tried on any release.
+  void accessibleTextByRelease_data() {
+    QTest::addColumn<int>("release");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("kind");  // before -1, at 0
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const int v68 = QT_VERSION_CHECK(6, 8, 0), v611 = QT_VERSION_CHECK(6, 11, 0);
+    const int word = QAccessible::WordBoundary, sentence = QAccessible::SentenceBoundary;
+    const int character = QAccessible::CharBoundary;
+    const auto row = [](const char* name, int release, const char* text, int type, int offset, int kind,
+                        const char* answer, int start, int end) {
+      QTest::newRow(name) << release << QString::fromUtf8(text) << type << offset << kind << QString::fromUtf8(answer)
+                          << start << end;
+    };
+    row("6.8: no word before the first", v68, "ab", word, 1, -1, "", -1, 0);
+    row("6.11: no word before the first", v611, "ab", word, 1, -1, "", -1, -1);
+    row("6.8: no character before the first", v68, "e\u0301t", character, 1, -1, "", -1, 0);
+    row("6.11: no character before the first", v611, "e\u0301t", character, 1, -1, "", -1, -1);
+    row("6.8: no sentence before the first", v68, "One. Two", sentence, 2, -1, "", -1, 0);
+    row("6.11: no sentence before the first", v611, "One. Two", sentence, 2, -1, "", -1, -1);
+    row("6.8: the word at the end", v68, "ab cd", word, 5, 0, "cd", 3, 5);
+    row("6.11: the word at the end", v611, "ab cd", word, 5, 0, "", -1, -1);
+    row("6.8: the blanks at the end", v68, "ab cd ", word, 6, 0, " ", 5, 6);
+    row("6.11: the blanks at the end", v611, "ab cd ", word, 6, 0, " ", 5, 6);
+    row("6.11: the punctuation at the end", v611, "One two. ", word, 9, 0, ". ", 7, 9);
+    row("6.8: the sentence at the end", v68, "One two. Three", sentence, 14, 0, "Three", 9, 14);
+    row("6.11: the sentence at the end", v611, "One two. Three", sentence, 14, 0, "", -1, -1);
+    row("6.11: the sentence at the end after a terminator", v611, "One two. ", sentence, 9, 0, "", -1, -1);
+    row("6.8: the blank at the start", v68, " ab", word, 0, 0, " ", 0, 1);
+    row("6.11: the blank at the start", v611, " ab", word, 0, 0, "", -1, -1);
+    row("6.11: the punctuation at the start, further in", v611, ".. ab", word, 1, 0, ".. ", 0, 3);
+    row("6.11: the sentence at the start", v611, " ab", sentence, 0, 0, " ab", 0, 3);
+  }
+  void accessibleTextByRelease() {
+    QFETCH(int, release);
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(int, offset);
+    QFETCH(int, kind);
+    QFETCH(QString, answer);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    EntryModel::SetToolkitVersionForTest(release);
+    Entry field;
+    field.setText(text);
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    int s = 7, e = 7;
+    const auto boundary = QAccessible::TextBoundaryType(type);
+    const QString got = kind < 0 ? accessible->textBeforeOffset(offset, boundary, &s, &e)
+                                 : accessible->textAtOffset(offset, boundary, &s, &e);
+    EntryModel::SetToolkitVersionForTest(0);
+    QCOMPARE(got, answer);
+    QCOMPARE(s, start);
+    QCOMPARE(e, end);
+  }
+
   // The same queries on ten million characters answer within 20 ms each, counted in the
   // thread's processor time so that other processes on the machine do not count (a word
   // query returns a word of five million characters here). AddressSanitizer's build is

@@ -101,7 +101,9 @@ QString Describe(const std::vector<Event>& events) {
 struct Step {
   QString name;
   std::function<void(QWidget*)> act;
-  bool departure_with_selection = false;  // an intended departure when text is selected
+  // An intended departure when text is selected: Ctrl+Backspace and Ctrl+Delete, which in the
+  // line edit of Qt 6.4 (not 6.8 or 6.11) delete a word beyond the selection as well.
+  bool departure_with_selection = false;
   // Undo and redo: the line edit of Qt 6.4 tells screen readers nothing of them, the entry
   // tells the text removed and inserted and the caret, so their events are not compared.
   bool untold = false;
@@ -462,7 +464,8 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
       const Step& step = steps[i];
       auto* line_edit = qobject_cast<QLineEdit*>(field);
       const bool selected = line_edit != nullptr ? line_edit->hasSelectedText() : static_cast<Entry*>(field)->hasSelectedText();
-      const bool skip = f == 0 ? step.departure_with_selection && selected : runs[0].skipped[i];
+      const bool word_delete_departs = EntryModel::ToolkitVersion() < QT_VERSION_CHECK(6, 8, 0);
+      const bool skip = f == 0 ? step.departure_with_selection && selected && word_delete_departs : runs[0].skipped[i];
       run.skipped.push_back(skip);
       if (skip) {
         run.states.push_back({});
