@@ -30,7 +30,8 @@
 //   any length is found whole, and an ordinary step costs a few dozen characters.
 //
 // Where the line edit changed between releases of the toolkit, the entry does what the line
-// edit of the release it runs with does (ToolkitRule below), but where that would be a fault.
+// edit of the release it runs with does (ToolkitRule below), but where that would be a fault
+// (the departures that name releases).
 //
 // Intended departures from the toolkit's line edit:
 // - Ctrl+Home and Ctrl+End (and with Shift) move (select) to the start or end: the line edit
@@ -159,9 +160,15 @@ class EntryModel {
     // and the entry answers the last or first one), or answered as nothing from -1 to -1 (but
     // for the word at the end of a text that ends in blanks or punctuation: that run).
     AnswersAtTheEnds,
+    // Ctrl+BackSpace and Ctrl+Delete over a selection: delete it and a word beyond it, or just
+    // the selection. The entry deletes just the selection on every release (a departure, above).
+    WordDeleteTakesJustTheSelection,
   };
-  // Whether the toolkit follows the newer way of `rule`.
+  // Whether the entry takes the newer way of `rule`: as the toolkit's line edit does, but for the
+  // rules it departs from, where it always does.
   static bool Newer(ToolkitRule rule);
+  // Whether the toolkit's line edit takes the newer way of `rule`.
+  static bool LineEditNewer(ToolkitRule rule);
   // The toolkit's release as QT_VERSION_CHECK gives it: that of qVersion(), unless a test has
   // set another (0 sets it back).
   static int ToolkitVersion();

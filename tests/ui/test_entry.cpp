@@ -398,7 +398,7 @@ class EntryTest : public QObject {
           QAccessible::LineBoundary}) {
       for (int offset = -2; offset <= length + 1; ++offset) {
         const int at = offset == -2 ? length / 2 : offset == -1 ? length : offset;
-        const bool spins = !EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+        const bool spins = !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
                            type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
                            (at == length || (type == QAccessible::WordBoundary && at == 0 && !text.at(0).isLetterOrNumber()));
         for (const int kind : {-1, 0, 1}) {
@@ -433,7 +433,7 @@ class EntryTest : public QObject {
     }
     // At the end the entry answers at once where the toolkit before 6.11 never does: the last
     // word and sentence.
-    if (length > 0 && !EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds)) {
+    if (length > 0 && !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds)) {
       int start = -1, end = -1;
       QVERIFY(!actual->textAtOffset(length, QAccessible::WordBoundary, &start, &end).isEmpty());
       QCOMPARE(end, length);

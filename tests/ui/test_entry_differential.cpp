@@ -101,8 +101,8 @@ QString Describe(const std::vector<Event>& events) {
 struct Step {
   QString name;
   std::function<void(QWidget*)> act;
-  // An intended departure when text is selected: Ctrl+Backspace and Ctrl+Delete, which in the
-  // line edit of Qt 6.4 (not 6.8 or 6.11) delete a word beyond the selection as well.
+  // An intended departure when text is selected, where the toolkit's line edit deletes a word
+  // beyond the selection as well (Ctrl+Backspace and Ctrl+Delete; Qt 6.4, not 6.8 or 6.11).
   bool departure_with_selection = false;
   // Undo and redo: the line edit of Qt 6.4 tells screen readers nothing of them, the entry
   // tells the text removed and inserted and the caret, so their events are not compared.
@@ -148,7 +148,7 @@ QString Queries(QWidget* field, int random) {
         // at the start of a text that begins with a blank or punctuation, never return (Qt 6.4
         // and 6.8): the line edit is not asked there, nor is the entry.
         const int at = offset == -2 ? text->cursorPosition() : offset == -1 ? length : offset;
-        if (kind == 0 && !EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+        if (kind == 0 && !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
             type != QAccessible::CharBoundary && type != QAccessible::LineBoundary &&
             (at == length || (type == QAccessible::WordBoundary && at == 0 && length > 0 &&
                               !text->text(0, 1).at(0).isLetterOrNumber())))
@@ -464,8 +464,9 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
       const Step& step = steps[i];
       auto* line_edit = qobject_cast<QLineEdit*>(field);
       const bool selected = line_edit != nullptr ? line_edit->hasSelectedText() : static_cast<Entry*>(field)->hasSelectedText();
-      const bool word_delete_departs = EntryModel::ToolkitVersion() < QT_VERSION_CHECK(6, 8, 0);
-      const bool skip = f == 0 ? step.departure_with_selection && selected && word_delete_departs : runs[0].skipped[i];
+      const bool skip = f == 0 ? step.departure_with_selection && selected &&
+                                     !EntryModel::LineEditNewer(EntryModel::ToolkitRule::WordDeleteTakesJustTheSelection)
+                               : runs[0].skipped[i];
       run.skipped.push_back(skip);
       if (skip) {
         run.states.push_back({});
