@@ -124,7 +124,7 @@ def draining(dequeue):
     return drained
 
 
-if hasattr(manager, "_enqueue_object_event"):  # Orca 48: one listener made at the start
+if hasattr(manager, "_enqueue_object_event"):  # Orca 48 and 51: one listener made at the start
     from gi.repository import Atspi
     manager._enqueue_object_event = watching(manager._enqueue_object_event)
     manager._dequeue_object_event = draining(manager._dequeue_object_event)
