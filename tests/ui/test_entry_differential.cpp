@@ -170,8 +170,8 @@ QString Queries(QWidget* field, int random) {
   return out.join(' ');
 }
 
-// After a redo the line edit of Qt 6.4 may say it has selected text while its selection start
-// is -1 and nothing is drawn selected: that counts as no selection.
+// After a redo the line edit (Qt 6.4, 6.8 and 6.11) may say it has selected text while its
+// selection start is -1 and nothing is drawn selected: that counts as no selection.
 template <class Field>
 State StateOf(Field* field, std::vector<Event> events, int random_offset) {
   const bool selected = field->hasSelectedText() && field->selectionStart() >= 0;
@@ -483,9 +483,9 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
       if (step.untold || !QAccessible::isActive()) events.clear();
       run.states.push_back(line_edit != nullptr ? StateOf(line_edit, std::move(events), offsets[i])
                                                 : StateOf(static_cast<Entry*>(field), std::move(events), offsets[i]));
-      // Qt 6.4's line edit, after some redos, says it has selected text while its selection
-      // start is -1, or puts its caret past the end of the text, and edits from there on its
-      // own way: the sequence ends there.
+      // The line edit, after some redos, says it has selected text while its selection start
+      // is -1 (Qt 6.4, 6.8 and 6.11), or puts its caret past the end of the text (6.4), and
+      // edits from there on its own way: the sequence ends there.
       if (line_edit != nullptr && ((line_edit->hasSelectedText() && line_edit->selectionStart() < 0) ||
                                    line_edit->cursorPosition() > line_edit->text().size())) {
         run.glitch_at = i;
