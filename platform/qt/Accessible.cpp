@@ -333,8 +333,9 @@ class EntryAccessible : public QAccessibleWidget,
   // The segment at `offset` (direction 0), the one before it (-1) or after it (1), as the line
   // edit answers: -2 is the caret, -1 the end; past the end, and in an empty text, nothing (-1
   // to -1). Segments are bounded by the starts and ends of characters, of words, of sentences;
-  // the one before ends at the last bound not after the offset (0 when none, and then it is -1
-  // to 0) and the one after starts at the first bound after it, but nothing after the last.
+  // the one before ends at the last bound not after the offset (none: -1 to 0, or -1 to -1 as
+  // the toolkit's release has it) and the one after starts at the first bound after it, but
+  // nothing after the last.
   QString Segment(int offset, QAccessible::TextBoundaryType type, int direction, int* start, int* end) const {
     const EntryModel& model = entry()->model();
     const int length = model.size();
@@ -355,15 +356,25 @@ class EntryAccessible : public QAccessibleWidget,
     std::pair<int, int> segment{-1, -1};
     if (direction == 0) {
       // At the end: no character; the last word or sentence (where the toolkit's own answer
-      // never comes).
-      if (offset < length || unit != EntryModel::Unit::Character) segment = model.SegmentAt(offset, unit);
+      // never comes, before 6.11). From 6.11 on the line edit answers there and at the start of a
+      // text that begins with a blank or punctuation: nothing, but for the blanks or punctuation
+      // that end a text, by words.
+      const bool nothing =
+          EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+          ((offset == length && (unit == EntryModel::Unit::Sentence || (unit == EntryModel::Unit::Word && EndsWord(model)))) ||
+           (offset == 0 && unit == EntryModel::Unit::Word && !model.text().at(0).isLetterOrNumber()));
+      if (!nothing && (offset < length || unit != EntryModel::Unit::Character)) segment = model.SegmentAt(offset, unit);
     } else if (direction < 0) {
       if (offset > 0) {
         // The end of the text bounds a segment unless the text ends in blanks or punctuation
         // (by words).
         const bool bound = offset < length || unit != EntryModel::Unit::Word || EndsWord(model);
         const int last = offset == length && bound ? length : model.SegmentAt(std::min(offset, length - 1), unit).first;
-        segment = {last > 0 ? model.SegmentAt(last - 1, unit).first : -1, last};
+        if (last > 0) {
+          segment = {model.SegmentAt(last - 1, unit).first, last};
+        } else {
+          segment = {-1, EntryModel::Newer(EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne) ? -1 : 0};
+        }
       }
     } else if (offset < length) {
       const int next = model.SegmentAt(offset, unit).second;

@@ -32,7 +32,8 @@
 //   are where that paint will put them; the line edit answers with the scroll of its last paint.
 // - A screen reader's question for the word or sentence at the end of the text, or for the word
 //   at the start of a text that begins with a blank or punctuation, is answered (the last or the
-//   first one): the line edit's answer never comes, its toolkit's default spins there.
+//   first one): with Qt before 6.11 the line edit's answer never comes, its toolkit's default
+//   spins there (from 6.11 on the entry answers there as the line edit does).
 // - Character extents for screen readers are where the characters are painted (empty for those
 //   outside the laid-out stretch), not where a layout of the whole text would put them.
 // - Screen readers get a NUL in the text as the blank the entry shows for it: AT-SPI's strings

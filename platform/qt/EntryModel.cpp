@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QTextBoundaryFinder>
+#include <QVersionNumber>
 
 namespace {
 
@@ -62,7 +63,58 @@ void Copy(const QString& text) {
   if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
+// The rules where the toolkit's line edit changed between releases, a row each: the first
+// release that has the newer way (releases before it, back to 6.4, have the older), and what
+// the releases tried do. Releases between those tried are taken to have the way of the release
+// tried before them. The entry follows each release but where `followed` is false: there it
+// keeps the newer way on every release, a departure (EntryModel.h).
+struct ToolkitRuleRow {
+  EntryModel::ToolkitRule rule;
+  int newer_from;
+  const char* older;  // and the releases tried that have it
+  const char* newer;
+  bool followed;
+};
+constexpr ToolkitRuleRow kToolkitRules[] = {
+    {EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne, QT_VERSION_CHECK(6, 11, 0),
+     "6.4, 6.8: the text before the first character, word or sentence is nothing from -1 to 0",
+     "6.11: nothing from -1 to -1", true},
+    {EntryModel::ToolkitRule::AnswersAtTheEnds, QT_VERSION_CHECK(6, 11, 0),
+     "6.4, 6.8: the word or sentence at the end of the text, and the word at the start of a text "
+     "that begins with a blank or punctuation, never come (the query spins)",
+     "6.11: nothing from -1 to -1 there, but for the word at the end of a text that ends in blanks "
+     "or punctuation, which is that run", true},
+    {EntryModel::ToolkitRule::WordDeleteTakesJustTheSelection, QT_VERSION_CHECK(6, 8, 0),
+     "6.4: Ctrl+BackSpace and Ctrl+Delete over a selection delete it and a word beyond it",
+     "6.8, 6.11: just the selection", false},
+};
+
+int g_toolkit_version_for_test = 0;
+
 }  // namespace
+
+int EntryModel::ToolkitVersion() {
+  if (g_toolkit_version_for_test != 0) return g_toolkit_version_for_test;
+  static const int version = [] {
+    const QVersionNumber v = QVersionNumber::fromString(QLatin1String(qVersion()));
+    return QT_VERSION_CHECK(v.majorVersion(), v.minorVersion(), v.microVersion());
+  }();
+  return version;
+}
+
+void EntryModel::SetToolkitVersionForTest(int version) { g_toolkit_version_for_test = version; }
+
+bool EntryModel::LineEditNewer(ToolkitRule rule) {
+  for (const ToolkitRuleRow& row : kToolkitRules)
+    if (row.rule == rule) return ToolkitVersion() >= row.newer_from;
+  return false;
+}
+
+bool EntryModel::Newer(ToolkitRule rule) {
+  for (const ToolkitRuleRow& row : kToolkitRules)
+    if (row.rule == rule) return !row.followed || ToolkitVersion() >= row.newer_from;
+  return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Caret and selection

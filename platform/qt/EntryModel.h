@@ -29,11 +29,20 @@
 //   around the position, widened as long as the boundary lies at the window's edge: a word of
 //   any length is found whole, and an ordinary step costs a few dozen characters.
 //
+// Where the line edit changed between releases of the toolkit, the entry does what the line
+// edit of the release it runs with does (ToolkitRule below), but where that would be a fault
+// (the departures that name releases).
+//
 // Intended departures from the toolkit's line edit:
-// - Ctrl+Home and Ctrl+End (and with Shift) move (select) to the start or end: the line edit of
-//   Qt 6.4 ignores them, while the desktop's other entries and most editors move.
+// - Ctrl+Home and Ctrl+End (and with Shift) move (select) to the start or end: the line edit
+//   (6.4, 6.8 and 6.11) ignores them, while the desktop's other entries and most editors move.
 // - Ctrl+BackSpace and Ctrl+Delete over a selection delete just the selection, as later releases
-//   of the toolkit do (6.4 deletes a word beyond it as well).
+//   of the toolkit do, also with 6.4 (whose line edit deletes a word beyond it as well, text that
+//   was not selected).
+// - After some redos the line edit (6.4, 6.8 and 6.11) says it has selected text while its
+//   selection starts at -1 and nothing is drawn selected, or (6.4) puts its caret past the end
+//   of the text, and edits on from there in ways of its own; the entry's caret stays within the
+//   text and what it says is selected is what it shows, on every release.
 // - A character of more than kLongestCharacter units (a letter with thousands of marks) is cut
 //   into characters of about that length; the line edit keeps it one, and every key next to it
 //   takes as long as a layout of it all.
@@ -147,6 +156,33 @@ class EntryModel {
   // only, a run of letters and digits of the alphabetic scripts by a plain scan.
   enum class Unit { Character, Word, Sentence, Line };
   std::pair<int, int> SegmentAt(int offset, Unit unit) const;
+
+  // The rules where the toolkit's line edit changed between its releases. The entry follows the
+  // release it runs with, as read at run time (qVersion(), not the release it was built with):
+  // kToolkitRules in EntryModel.cpp has a row for each, naming the releases tried and what each
+  // does.
+  enum class ToolkitRule {
+    // The screen reader's text before the first segment of the text: nothing from -1 to 0, or
+    // nothing from -1 to -1.
+    NothingBeforeEndsAtMinusOne,
+    // The screen reader's word or sentence at the end of the text, and word at the start of a
+    // text that begins with a blank or punctuation: never answered (the toolkit's query spins,
+    // and the entry answers the last or first one), or answered as nothing from -1 to -1 (but
+    // for the word at the end of a text that ends in blanks or punctuation: that run).
+    AnswersAtTheEnds,
+    // Ctrl+BackSpace and Ctrl+Delete over a selection: delete it and a word beyond it, or just
+    // the selection. The entry deletes just the selection on every release (a departure, above).
+    WordDeleteTakesJustTheSelection,
+  };
+  // Whether the entry takes the newer way of `rule`: as the toolkit's line edit does, but for the
+  // rules it departs from, where it always does.
+  static bool Newer(ToolkitRule rule);
+  // Whether the toolkit's line edit takes the newer way of `rule`.
+  static bool LineEditNewer(ToolkitRule rule);
+  // The toolkit's release as QT_VERSION_CHECK gives it: that of qVersion(), unless a test has
+  // set another (0 sets it back).
+  static int ToolkitVersion();
+  static void SetToolkitVersionForTest(int version);
 
  private:
   enum class Kind { Separator, Insert, Backspace, Delete, Selection };

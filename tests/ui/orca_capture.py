@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Runs the screen reader Orca (the system's /usr/bin/orca, unchanged; Orca 43 of Debian 12 and
-48 of Debian 13) and writes what it speaks to a file as it speaks it, for tests/ui/orca-compare:
+"""Runs the screen reader Orca (the system's /usr/bin/orca, unchanged; Orca 43 of Debian 12, 48
+of Debian 13 and 51 of unstable) and writes what it speaks to a file as it speaks it, for
+tests/ui/orca-compare:
 
     orca_capture.py OUTPUT PREFS_DIR [DEBUG_FILE]
 
@@ -15,12 +16,26 @@ once Orca has received that event and handled every event queued before it, a li
 follows, so a driver knows that all Orca will say about what came before is in the file. Orca
 handles the events one at a time from its queue in the GLib main loop; the line is written when
 the queue is found empty after the mark has arrived.
+
+Orca 43 and 48 read their preferences from PREFS_DIR/user-settings.conf (--user-prefs). Orca 51
+has no such option: it keeps its settings in GSettings and its folders in the user's data
+folder. For it the same preferences are set as this process's own overrides of its settings,
+over GSettings' memory backend (nothing read from or written to the user's settings, nothing
+shared with another Orca), and its data folder is PREFS_DIR.
 """
+import importlib.util
+import json
+import os
 import re
 import runpy
 import sys
 
 output_path, prefs_dir = sys.argv[1], sys.argv[2]
+# Orca 51 and later: settings through its GSettings registry.
+settings_in_gsettings = importlib.util.find_spec("orca.gsettings_registry") is not None
+if settings_in_gsettings:
+    os.environ["GSETTINGS_BACKEND"] = "memory"
+    os.environ["XDG_DATA_HOME"] = prefs_dir
 output = open(output_path, "w", buffering=1, encoding="utf-8")
 full = open(sys.argv[3], "w", buffering=1, encoding="utf-8") if len(sys.argv) > 3 else None
 
@@ -38,10 +53,13 @@ def said(line):
 
 def tapped(log):
     """Orca's function of the debug log (println in 43; print_message and print_tokens, whose
-    first token is the text, in 48), with the utterances taken out on the way at any level."""
+    first token is the whole line in 48, and in 51 its start, then the text, its closing quote
+    and the voice), with the utterances taken out on the way at any level."""
     def tap(level, text="", *args, **kwargs):
         first = text[0] if isinstance(text, list) and text else text
         if isinstance(first, str) and first.startswith("SPEECH OUTPUT:"):
+            if first == "SPEECH OUTPUT: '" and len(text) >= 3:
+                first = "".join(str(t) for t in text[:3]) + "".join(" %s" % t for t in text[3:])
             said(first)
         return log(level, text, *args, **kwargs)
     return tap
@@ -106,7 +124,7 @@ def draining(dequeue):
     return drained
 
 
-if hasattr(manager, "_enqueue_object_event"):  # Orca 48: one listener made at the start
+if hasattr(manager, "_enqueue_object_event"):  # Orca 48 and 51: one listener made at the start
     from gi.repository import Atspi
     manager._enqueue_object_event = watching(manager._enqueue_object_event)
     manager._dequeue_object_event = draining(manager._dequeue_object_event)
@@ -116,7 +134,26 @@ else:  # Orca 43: the listener is the bound method, looked up as each script reg
     manager._dequeue = draining(manager._dequeue)
 
 main = launcher["main"]
-main.__globals__["setProcessName"] = lambda name: None
-main.__globals__["otherOrcas"] = lambda: []
-sys.argv = ["orca", "--user-prefs", prefs_dir]
+if settings_in_gsettings:
+    from orca import gsettings_registry  # noqa: E402
+
+    # The preferences of user-settings.conf, by the names of Orca 51's settings.
+    with open(os.path.join(prefs_dir, "user-settings.conf"), encoding="utf-8") as f:
+        general = json.load(f)["general"]
+    registry = gsettings_registry.get_registry()
+    for schema, key, value in (
+        ("speech", "speech-server-factory", general["speechServerFactory"]),
+        ("braille", "enabled", general["enableBraille"]),
+        ("sound", "enabled", general["enableSound"]),
+        ("typing-echo", "key-echo", general["enableKeyEcho"]),
+        ("typing-echo", "character-echo", general["enableEchoByCharacter"]),
+    ):
+        registry.set_runtime_value(schema, key, value)
+    main.__globals__["set_process_name"] = lambda name: True
+    main.__globals__["other_orcas"] = lambda: []
+    sys.argv = ["orca"]
+else:
+    main.__globals__["setProcessName"] = lambda name: None
+    main.__globals__["otherOrcas"] = lambda: []
+    sys.argv = ["orca", "--user-prefs", prefs_dir]
 sys.exit(main())

@@ -43,7 +43,7 @@ void Press(QWidget* widget, const Keys& keys) {
     const bool printable = k.key >= Qt::Key_Space && k.key <= Qt::Key_AsciiTilde &&
                            !(k.modifiers & Qt::ControlModifier);
     if (printable) {
-      QString text(QChar(k.key));
+      QString text(QChar(static_cast<char16_t>(k.key)));
       if (!(k.modifiers & Qt::ShiftModifier)) text = text.toLower();
       QTest::keyClick(widget, text.at(0).toLatin1(), k.modifiers);
     } else {
@@ -432,6 +432,7 @@ class EntryTest : public QObject {
     QTest::newRow("sentences") << QString("One two. Three? Four 1.5 five!  Six");
     QTest::newRow("marks and a surrogate pair") << QString::fromUtf8("e\u0301t\u00e9 \U0001F600 ok");
     QTest::newRow("blanks and punctuation at the ends") << QString(" ab, cd. ");
+    QTest::newRow("a mark first, a symbol last") << QString::fromUtf8("\u0301ab 12 \U0001F600");
     QTest::newRow("empty") << QString();
   }
   void accessibleTextLikeLineEdit() {
@@ -450,7 +451,8 @@ class EntryTest : public QObject {
           QAccessible::LineBoundary}) {
       for (int offset = -2; offset <= length + 1; ++offset) {
         const int at = offset == -2 ? length / 2 : offset == -1 ? length : offset;
-        const bool spins = type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
+        const bool spins = !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+                           type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
                            (at == length || (type == QAccessible::WordBoundary && at == 0 && !text.at(0).isLetterOrNumber()));
         for (const int kind : {-1, 0, 1}) {
           if (kind == 0 && spins) continue;
@@ -482,15 +484,77 @@ class EntryTest : public QObject {
       }
       QCOMPARE(actual->cursorPosition(), expected->cursorPosition());
     }
-    // At the end the entry answers at once where the toolkit never does: the last word and
-    // sentence.
-    if (length > 0) {
+    // At the end the entry answers at once where the toolkit before 6.11 never does: the last
+    // word and sentence.
+    if (length > 0 && !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds)) {
       int start = -1, end = -1;
       QVERIFY(!actual->textAtOffset(length, QAccessible::WordBoundary, &start, &end).isEmpty());
       QCOMPARE(end, length);
       QVERIFY(!actual->textAtOffset(-1, QAccessible::SentenceBoundary, &start, &end).isEmpty());
       QCOMPARE(end, length);
     }
+  }
+
+  // Where the line edit's answers changed between releases, the entry gives those of the
+  // release it runs with: each release's answers, as its line edit gave them (where 6.4's and
+  // 6.8's never come, the entry's own), tried on any release.
+  void accessibleTextByRelease_data() {
+    QTest::addColumn<int>("release");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("kind");  // before -1, at 0
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const int v68 = QT_VERSION_CHECK(6, 8, 0), v611 = QT_VERSION_CHECK(6, 11, 0);
+    const int word = QAccessible::WordBoundary, sentence = QAccessible::SentenceBoundary;
+    const int character = QAccessible::CharBoundary;
+    const auto row = [](const char* name, int release, const char* text, int type, int offset, int kind,
+                        const char* answer, int start, int end) {
+      QTest::newRow(name) << release << QString::fromUtf8(text) << type << offset << kind << QString::fromUtf8(answer)
+                          << start << end;
+    };
+    row("6.8: no word before the first", v68, "ab", word, 1, -1, "", -1, 0);
+    row("6.11: no word before the first", v611, "ab", word, 1, -1, "", -1, -1);
+    row("6.8: no character before the first", v68, "e\u0301t", character, 1, -1, "", -1, 0);
+    row("6.11: no character before the first", v611, "e\u0301t", character, 1, -1, "", -1, -1);
+    row("6.8: no sentence before the first", v68, "One. Two", sentence, 2, -1, "", -1, 0);
+    row("6.11: no sentence before the first", v611, "One. Two", sentence, 2, -1, "", -1, -1);
+    row("6.8: the word at the end", v68, "ab cd", word, 5, 0, "cd", 3, 5);
+    row("6.11: the word at the end", v611, "ab cd", word, 5, 0, "", -1, -1);
+    row("6.8: the blanks at the end", v68, "ab cd ", word, 6, 0, " ", 5, 6);
+    row("6.11: the blanks at the end", v611, "ab cd ", word, 6, 0, " ", 5, 6);
+    row("6.11: the punctuation at the end", v611, "One two. ", word, 9, 0, ". ", 7, 9);
+    row("6.8: the sentence at the end", v68, "One two. Three", sentence, 14, 0, "Three", 9, 14);
+    row("6.11: the sentence at the end", v611, "One two. Three", sentence, 14, 0, "", -1, -1);
+    row("6.11: the sentence at the end after a terminator", v611, "One two. ", sentence, 9, 0, "", -1, -1);
+    row("6.8: the blank at the start", v68, " ab", word, 0, 0, " ", 0, 1);
+    row("6.11: the blank at the start", v611, " ab", word, 0, 0, "", -1, -1);
+    row("6.11: the punctuation at the start, further in", v611, ".. ab", word, 1, 0, ".. ", 0, 3);
+    row("6.11: the sentence at the start", v611, " ab", sentence, 0, 0, " ab", 0, 3);
+  }
+  void accessibleTextByRelease() {
+    QFETCH(int, release);
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(int, offset);
+    QFETCH(int, kind);
+    QFETCH(QString, answer);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    EntryModel::SetToolkitVersionForTest(release);
+    Entry field;
+    field.setText(text);
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    int s = 7, e = 7;
+    const auto boundary = QAccessible::TextBoundaryType(type);
+    const QString got = kind < 0 ? accessible->textBeforeOffset(offset, boundary, &s, &e)
+                                 : accessible->textAtOffset(offset, boundary, &s, &e);
+    EntryModel::SetToolkitVersionForTest(0);
+    QCOMPARE(got, answer);
+    QCOMPARE(s, start);
+    QCOMPARE(e, end);
   }
 
   // The same queries on ten million characters answer within 20 ms each, counted in the

@@ -101,7 +101,9 @@ QString Describe(const std::vector<Event>& events) {
 struct Step {
   QString name;
   std::function<void(QWidget*)> act;
-  bool departure_with_selection = false;  // an intended departure when text is selected
+  // An intended departure when text is selected, where the toolkit's line edit deletes a word
+  // beyond the selection as well (Ctrl+Backspace and Ctrl+Delete; Qt 6.4, not 6.8 or 6.11).
+  bool departure_with_selection = false;
   // Undo and redo: the line edit of Qt 6.4 tells screen readers nothing of them, the entry
   // tells the text removed and inserted and the caret, so their events are not compared.
   bool untold = false;
@@ -146,7 +148,8 @@ QString Queries(QWidget* field, int random) {
         // at the start of a text that begins with a blank or punctuation, never return (Qt 6.4
         // and 6.8): the line edit is not asked there, nor is the entry.
         const int at = offset == -2 ? text->cursorPosition() : offset == -1 ? length : offset;
-        if (kind == 0 && type != QAccessible::CharBoundary && type != QAccessible::LineBoundary &&
+        if (kind == 0 && !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+            type != QAccessible::CharBoundary && type != QAccessible::LineBoundary &&
             (at == length || (type == QAccessible::WordBoundary && at == 0 && length > 0 &&
                               !text->text(0, 1).at(0).isLetterOrNumber())))
           continue;
@@ -167,8 +170,8 @@ QString Queries(QWidget* field, int random) {
   return out.join(' ');
 }
 
-// After a redo the line edit of Qt 6.4 may say it has selected text while its selection start
-// is -1 and nothing is drawn selected: that counts as no selection.
+// After a redo the line edit (Qt 6.4, 6.8 and 6.11) may say it has selected text while its
+// selection start is -1 and nothing is drawn selected: that counts as no selection.
 template <class Field>
 State StateOf(Field* field, std::vector<Event> events, int random_offset) {
   const bool selected = field->hasSelectedText() && field->selectionStart() >= 0;
@@ -461,7 +464,9 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
       const Step& step = steps[i];
       auto* line_edit = qobject_cast<QLineEdit*>(field);
       const bool selected = line_edit != nullptr ? line_edit->hasSelectedText() : static_cast<Entry*>(field)->hasSelectedText();
-      const bool skip = f == 0 ? step.departure_with_selection && selected : runs[0].skipped[i];
+      const bool skip = f == 0 ? step.departure_with_selection && selected &&
+                                     !EntryModel::LineEditNewer(EntryModel::ToolkitRule::WordDeleteTakesJustTheSelection)
+                               : runs[0].skipped[i];
       run.skipped.push_back(skip);
       if (skip) {
         run.states.push_back({});
@@ -478,9 +483,9 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
       if (step.untold || !QAccessible::isActive()) events.clear();
       run.states.push_back(line_edit != nullptr ? StateOf(line_edit, std::move(events), offsets[i])
                                                 : StateOf(static_cast<Entry*>(field), std::move(events), offsets[i]));
-      // Qt 6.4's line edit, after some redos, says it has selected text while its selection
-      // start is -1, or puts its caret past the end of the text, and edits from there on its
-      // own way: the sequence ends there.
+      // The line edit, after some redos, says it has selected text while its selection start
+      // is -1 (Qt 6.4, 6.8 and 6.11), or puts its caret past the end of the text (6.4), and
+      // edits from there on its own way: the sequence ends there.
       if (line_edit != nullptr && ((line_edit->hasSelectedText() && line_edit->selectionStart() < 0) ||
                                    line_edit->cursorPosition() > line_edit->text().size())) {
         run.glitch_at = i;
