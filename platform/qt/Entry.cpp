@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -173,6 +174,7 @@ void Entry::TextChanged(int position, const QString& removed, const QString& ins
   if (position < prefix_at_) prefix_at_ = -1;
   if (!setting_text_) NotifyAccessible(position, removed, inserted);
   update();
+  updateMicroFocus();
 }
 
 void Entry::CursorChanged(int old_cursor, int old_anchor) {
@@ -187,6 +189,7 @@ void Entry::CursorChanged(int old_cursor, int old_anchor) {
   }
   RestartBlink();
   update();
+  updateMicroFocus();  // the input method's candidates follow the caret
 }
 
 // A selection is told with each setting of it, none as -1 to -1; the caret where it moved
@@ -437,9 +440,20 @@ void Entry::paintEvent(QPaintEvent*) {
 
 QRect Entry::cursorRect() const {
   UpdateScroll();
+  return CaretRectAt(CursorX());
+}
+
+// The caret's rectangle if it stood at `position` (in the stretch, or at its nearer end).
+QRect Entry::RectAt(int position) const {
+  UpdateScroll();
+  const int at = std::clamp(position, layout_start_, layout_end_) - layout_start_;
+  return CaretRectAt(qRound(layout_.lineAt(0).cursorToX(at) + phase_));
+}
+
+QRect Entry::CaretRectAt(int layout_x) const {
   const QRect line_rect = LineRect(ContentsRect());
   const QTextLine line = layout_.lineAt(0);
-  const int x = line_rect.x() - hscroll_ + CursorX();
+  const int x = line_rect.x() - hscroll_ + layout_x;
   const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
   return QRect(x - 5, y, 1 + 9, qRound(line.height()) + 1);
 }
@@ -457,10 +471,14 @@ QRect Entry::characterRect(int offset) const {
 }
 
 int Entry::positionAt(int x) const {
+  return std::clamp(LayoutPositionAt(x), 0, static_cast<int>(model_.text().size()));
+}
+
+// With a composition, positions after the caret in the layout count its characters too.
+int Entry::LayoutPositionAt(int x) const {
   UpdateScroll();
   const QRect line_rect = LineRect(ContentsRect());
-  const int at = layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_ - phase_);
-  return std::clamp(layout_start_ + at, 0, static_cast<int>(model_.text().size()));
+  return layout_start_ + layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_ - phase_);
 }
 
 // The sizes the style gives a line edit of the entry's font.
@@ -594,6 +612,17 @@ void Entry::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+// A key's release shows the caret again and paints the entry, as the line edit does: the scroll
+// takes its next step then (after an edit that shortened a scrolled text, the one that brings the
+// end of the text to the edge), not at the caret's next blink.
+void Entry::keyReleaseEvent(QKeyEvent* event) {
+  Dispatch([this] {
+    RestartBlink();
+    update();
+  });
+  QWidget::keyReleaseEvent(event);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Input methods
 
@@ -624,6 +653,7 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
       if (selection_start >= 0 && preedit_.isEmpty()) model_.SetSelection(selection_start, selection_length);
     });
     layout_dirty_ = true;
+    updateMicroFocus();
   });
   event->accept();
 }
@@ -640,7 +670,7 @@ QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorRectangle:
       return cursorRect();
     case Qt::ImAnchorRectangle:
-      return cursorRect();
+      return hasSelectedText() ? RectAt(model_.anchor()) : cursorRect();
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
@@ -669,26 +699,48 @@ QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---------------------------------------------------------------------------------------------
 // Mouse and context menu
 
+// While a text is being composed, the mouse's events on it (also at its ends) are the input
+// method's, as in the line edit: a click there tells the input method where in the composition
+// it fell, when the button is released; nothing else happens to the entry.
+bool Entry::MouseToInputMethod(QMouseEvent* event) {
+  if (preedit_.isEmpty()) return false;
+  const int in_preedit = LayoutPositionAt(qRound(event->position().x())) - model_.cursor();
+  if (in_preedit < 0 || in_preedit > preedit_.size()) return false;
+  if (event->type() == QEvent::MouseButtonRelease)
+    QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, in_preedit);
+  return true;
+}
+
+// A click beside the composition ends it before the caret moves, as the line edit's does: the
+// input method is asked to commit it, and what it leaves composed is taken down.
+void Entry::CommitPreedit() {
+  if (preedit_.isEmpty()) return;
+  QGuiApplication::inputMethod()->commit();
+  if (preedit_.isEmpty()) return;
+  preedit_.clear();
+  preedit_formats_.clear();
+  preedit_cursor_ = 0;
+  layout_dirty_ = true;
+  update();
+}
+
+// Every button but the right one places the caret (with Shift, extends the selection), or
+// selects all as the third click after a double click; the left one starts a selection by
+// dragging, and the middle one pastes the X selection where the caret is when it is released.
 void Entry::mousePressEvent(QMouseEvent* event) {
   Dispatch([&] {
+    if (MouseToInputMethod(event) || event->button() == Qt::RightButton) return;
     const int x = qRound(event->position().x());
-    if (event->button() == Qt::LeftButton) {
-      if (triple_click_.isActive() &&
-          (event->position().toPoint() - triple_click_at_).manhattanLength() <
-              QApplication::startDragDistance()) {
-        Edit([&] { model_.SelectAll(); });
-      } else {
-        Edit([&] { model_.MoveCursor(positionAt(x), event->modifiers() & Qt::ShiftModifier); });
-      }
-      selecting_ = true;
-    } else if (event->button() == Qt::MiddleButton &&
-               QGuiApplication::clipboard()->supportsSelection()) {
-      Edit([&] {
-        model_.Deselect();
-        model_.MoveCursor(positionAt(x), false);
-        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
-      });
+    if (triple_click_.isActive() &&
+        (event->position().toPoint() - triple_click_at_).manhattanLength() <
+            QApplication::startDragDistance()) {
+      Edit([&] { model_.SelectAll(); });
+    } else {
+      const int position = positionAt(x);
+      CommitPreedit();
+      Edit([&] { model_.MoveCursor(position, event->modifiers() & Qt::ShiftModifier); });
     }
+    if (event->button() == Qt::LeftButton) selecting_ = true;
   });
   event->accept();
 }
@@ -696,6 +748,7 @@ void Entry::mousePressEvent(QMouseEvent* event) {
 // A drag, also after a double or triple click, extends the selection from its anchor.
 void Entry::mouseMoveEvent(QMouseEvent* event) {
   Dispatch([&] {
+    if (MouseToInputMethod(event)) return;
     if (selecting_ && (event->buttons() & Qt::LeftButton))
       model_.MoveCursor(positionAt(qRound(event->position().x())), true);
   });
@@ -703,15 +756,24 @@ void Entry::mouseMoveEvent(QMouseEvent* event) {
 
 void Entry::mouseReleaseEvent(QMouseEvent* event) {
   Dispatch([&] {
+    if (MouseToInputMethod(event)) return;
     if (event->button() == Qt::LeftButton) {
       selecting_ = false;
       SetXSelection();
+    } else if (event->button() == Qt::MiddleButton &&
+               QGuiApplication::clipboard()->supportsSelection() &&
+               rect().contains(event->position().toPoint())) {
+      Edit([&] {
+        model_.Deselect();
+        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      });
     }
   });
 }
 
 void Entry::mouseDoubleClickEvent(QMouseEvent* event) {
   Dispatch([&] {
+    if (MouseToInputMethod(event)) return;
     if (event->button() != Qt::LeftButton) return;
     // The word under the pointer, without the blanks after it.
     const std::pair<int, int> word = model_.WordAt(positionAt(qRound(event->position().x())));
@@ -730,26 +792,31 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("qt_edit_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [&](const QString& label, QKeySequence::StandardKey key, bool enabled, auto action) {
+    // Each entry with the icon theme's icon of its name, where the theme has one (the GTK
+    // platform theme's has), as the line edit's.
+    const auto add = [&](const QString& label, QKeySequence::StandardKey key, const char* icon, bool enabled,
+                         auto action) {
       QString text = label;
       const QKeySequence shortcut(key);
       if (key != QKeySequence::UnknownKey && !shortcut.isEmpty())
         text += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
       QAction* item = menu->addAction(text);
+      item->setObjectName(QLatin1String(icon));
+      if (QIcon::hasThemeIcon(QLatin1String(icon))) item->setIcon(QIcon::fromTheme(QLatin1String(icon)));
       item->setEnabled(enabled);
       QObject::connect(item, &QAction::triggered, this, [action] { Dispatch([&] { action(); }); });
     };
-    add(Tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
-    add(Tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), [this] { redo(); });
+    add(Tr("&Undo"), QKeySequence::Undo, "edit-undo", isUndoAvailable(), [this] { undo(); });
+    add(Tr("&Redo"), QKeySequence::Redo, "edit-redo", isRedoAvailable(), [this] { redo(); });
     menu->addSeparator();
-    add(Tr("Cu&t"), QKeySequence::Cut, hasSelectedText(), [this] { cut(); });
-    add(Tr("&Copy"), QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
-    add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+    add(Tr("Cu&t"), QKeySequence::Cut, "edit-cut", hasSelectedText(), [this] { cut(); });
+    add(Tr("&Copy"), QKeySequence::Copy, "edit-copy", hasSelectedText(), [this] { copy(); });
+    add(Tr("&Paste"), QKeySequence::Paste, "edit-paste", !QGuiApplication::clipboard()->text().isEmpty(),
         [this] { paste(); });
-    add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
+    add(Tr("Delete"), QKeySequence::UnknownKey, "edit-delete", hasSelectedText(),
         [this] { Edit([this] { model_.DeleteSelection(); }); });
     menu->addSeparator();
-    add(Tr("Select All"), QKeySequence::SelectAll,
+    add(Tr("Select All"), QKeySequence::SelectAll, "edit-select-all",
         !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),
         [this] { Edit([this] { model_.SelectAll(); }); });
     menu->popup(event->globalPos());

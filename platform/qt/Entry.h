@@ -114,6 +114,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -152,6 +153,11 @@ class Entry : public QWidget, private EntryModel::Listener {
   // else when what it depends on has changed.
   void UpdateScroll(bool painting = false) const;
   int CursorX() const;          // the caret's x in the layout
+  QRect RectAt(int position) const;       // the caret's rectangle at a position, for input methods
+  QRect CaretRectAt(int layout_x) const;  // at an x of the layout
+  int LayoutPositionAt(int x) const;      // positionAt counting a composition's characters
+  bool MouseToInputMethod(QMouseEvent* event);  // true: a mouse event on the composition
+  void CommitPreedit();
   qreal PrefixWidth(int position) const;
   void RestartBlink();
   void NotifyAccessible(int position, const QString& removed, const QString& inserted);
