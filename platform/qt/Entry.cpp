@@ -372,11 +372,13 @@ int Entry::CursorX() const {
 // is aligned, and the ends of the text, where they are laid out, do not leave the edges. The
 // rule takes one step each time the line edit paints, and one step may not be its last: after
 // an edit that shortens a scrolled text before the caret, the first step puts the caret at the
-// left edge, the next brings the end of the text to the right edge. So each paint takes a step,
-// as the line edit's does, while the entry's other questions (the caret's rectangle, where a
-// point falls) take one only when what the scroll depends on has changed since the last one,
-// on behalf of the next paint; in between they answer with the scroll on the screen.
-void Entry::UpdateScroll(bool painting) const {
+// left edge, the next brings the end of the text to the right edge. So each paint takes a step
+// from the scroll on the screen, as the line edit's does, and only a paint: the entry's other
+// questions (the caret's rectangle, where a point falls, which the input method asks after each
+// change) answer with the step the next paint will take when what the scroll depends on has
+// changed since the last paint, else with the scroll on the screen, and leave it as it is (an
+// input method asking twice between two paints takes no second step).
+int Entry::UpdateScroll(bool painting) const {
   EnsureLayout();
   const QRect line_rect = LineRect(ContentsRect());
   const int width = line_rect.width();
@@ -384,25 +386,27 @@ void Entry::UpdateScroll(bool painting) const {
   const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
   const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
   const ScrollInputs inputs{width, cix, used, layout_start_, layout_end_, model_.size(), model_.direction(), hscroll_};
-  const bool same = inputs == scroll_inputs_;
-  const bool stepped = scroll_stepped_;
-  scroll_stepped_ = !painting && (stepped || !same);
-  if (same && (!painting || stepped)) return;
+  if (!painting && inputs == scroll_inputs_) return hscroll_;
+  int scroll = hscroll_;
   if (whole && used <= width) {
-    hscroll_ = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
-  } else if (cix - hscroll_ >= width) {
-    hscroll_ = cix - width + 1;
-  } else if (cix - hscroll_ < 0 && (hscroll_ < used || layout_end_ < model_.size())) {
-    hscroll_ = cix;
-  } else if (used - hscroll_ < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
+    scroll = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
+  } else if (cix - scroll >= width) {
+    scroll = cix - width + 1;
+  } else if (cix - scroll < 0 && (scroll < used || layout_end_ < model_.size())) {
+    scroll = cix;
+  } else if (used - scroll < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
                                                                                : layout_start_ == 0)) {
-    hscroll_ = used - width + 1;
+    scroll = used - width + 1;
   } else if (whole || (model_.direction() == Qt::LeftToRight ? layout_start_ == 0 : layout_end_ == model_.text().size())) {
-    hscroll_ = std::max(0, hscroll_);
+    scroll = std::max(0, scroll);
   }
-  caret_screen_x_ = cix - hscroll_;
-  scroll_inputs_ = inputs;
-  scroll_inputs_.hscroll = hscroll_;
+  if (painting) {
+    hscroll_ = scroll;
+    caret_screen_x_ = cix - hscroll_;
+    scroll_inputs_ = inputs;
+    scroll_inputs_.hscroll = hscroll_;
+  }
+  return scroll;
 }
 
 void Entry::paintEvent(QPaintEvent*) {
@@ -439,34 +443,34 @@ void Entry::paintEvent(QPaintEvent*) {
 }
 
 QRect Entry::cursorRect() const {
-  UpdateScroll();
-  return CaretRectAt(CursorX());
+  const int scroll = UpdateScroll();
+  return CaretRectAt(CursorX(), scroll);
 }
 
 // The caret's rectangle if it stood at `position` (in the stretch, or at its nearer end).
 QRect Entry::RectAt(int position) const {
-  UpdateScroll();
+  const int scroll = UpdateScroll();
   const int at = std::clamp(position, layout_start_, layout_end_) - layout_start_;
-  return CaretRectAt(qRound(layout_.lineAt(0).cursorToX(at) + phase_));
+  return CaretRectAt(qRound(layout_.lineAt(0).cursorToX(at) + phase_), scroll);
 }
 
-QRect Entry::CaretRectAt(int layout_x) const {
+QRect Entry::CaretRectAt(int layout_x, int scroll) const {
   const QRect line_rect = LineRect(ContentsRect());
   const QTextLine line = layout_.lineAt(0);
-  const int x = line_rect.x() - hscroll_ + layout_x;
+  const int x = line_rect.x() - scroll + layout_x;
   const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
   return QRect(x - 5, y, 1 + 9, qRound(line.height()) + 1);
 }
 
 QRect Entry::characterRect(int offset) const {
-  UpdateScroll();
+  const int scroll = UpdateScroll();
   if (offset < layout_start_ || offset >= layout_end_) return QRect();
   const QRect line_rect = LineRect(ContentsRect());
   const QTextLine line = layout_.lineAt(0);
   const int x1 = qRound(line.cursorToX(offset - layout_start_) + phase_);
   const int x2 = qRound(line.cursorToX(offset + 1 - layout_start_) + phase_);
   const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
-  return QRect(line_rect.x() - hscroll_ + std::min(x1, x2), y, std::max(1, std::abs(x2 - x1)),
+  return QRect(line_rect.x() - scroll + std::min(x1, x2), y, std::max(1, std::abs(x2 - x1)),
                qRound(line.height()));
 }
 
@@ -476,9 +480,9 @@ int Entry::positionAt(int x) const {
 
 // With a composition, positions after the caret in the layout count its characters too.
 int Entry::LayoutPositionAt(int x) const {
-  UpdateScroll();
+  const int scroll = UpdateScroll();
   const QRect line_rect = LineRect(ContentsRect());
-  return layout_start_ + layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_ - phase_);
+  return layout_start_ + layout_.lineAt(0).xToCursor(x - line_rect.x() + scroll - phase_);
 }
 
 // The sizes the style gives a line edit of the entry's font.
@@ -730,14 +734,13 @@ void Entry::CommitPreedit() {
 void Entry::mousePressEvent(QMouseEvent* event) {
   Dispatch([&] {
     if (MouseToInputMethod(event) || event->button() == Qt::RightButton) return;
-    const int x = qRound(event->position().x());
+    const int position = positionAt(qRound(event->position().x()));
+    CommitPreedit();
     if (triple_click_.isActive() &&
         (event->position().toPoint() - triple_click_at_).manhattanLength() <
             QApplication::startDragDistance()) {
       Edit([&] { model_.SelectAll(); });
     } else {
-      const int position = positionAt(x);
-      CommitPreedit();
       Edit([&] { model_.MoveCursor(position, event->modifiers() & Qt::ShiftModifier); });
     }
     if (event->button() == Qt::LeftButton) selecting_ = true;
@@ -760,9 +763,7 @@ void Entry::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
       selecting_ = false;
       SetXSelection();
-    } else if (event->button() == Qt::MiddleButton &&
-               QGuiApplication::clipboard()->supportsSelection() &&
-               rect().contains(event->position().toPoint())) {
+    } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
       Edit([&] {
         model_.Deselect();
         model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));

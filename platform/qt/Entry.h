@@ -149,12 +149,13 @@ class Entry : public QWidget, private EntryModel::Listener {
   QPalette LinePalette() const;  // the colours a line edit would be painted in here
   QRect LineRect(const QRect& contents) const;
   void EnsureLayout() const;    // the stretch around the caret laid out
-  // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint,
-  // else when what it depends on has changed.
-  void UpdateScroll(bool painting = false) const;
+  // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint;
+  // for the other questions, the step the next paint will take where what it depends on has
+  // changed since the last paint (the scroll on the screen is left as it is).
+  int UpdateScroll(bool painting = false) const;
   int CursorX() const;          // the caret's x in the layout
   QRect RectAt(int position) const;       // the caret's rectangle at a position, for input methods
-  QRect CaretRectAt(int layout_x) const;  // at an x of the layout
+  QRect CaretRectAt(int layout_x, int scroll) const;  // at an x of the layout
   int LayoutPositionAt(int x) const;      // positionAt counting a composition's characters
   bool MouseToInputMethod(QMouseEvent* event);  // true: a mouse event on the composition
   void CommitPreedit();
@@ -175,8 +176,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   mutable int ascent_ = 0;
   mutable int hscroll_ = 0;
   mutable int caret_screen_x_ = 0;
-  // What the scroll's last step saw (with the scroll it left), and whether a question took it
-  // since the last paint.
+  // What the scroll's step at the last paint saw (with the scroll it left).
   struct ScrollInputs {
     int width = -1, cursor_x = 0, used = 0, layout_start = 0, layout_end = 0, size = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
@@ -184,7 +184,6 @@ class Entry : public QWidget, private EntryModel::Listener {
     bool operator==(const ScrollInputs&) const = default;
   };
   mutable ScrollInputs scroll_inputs_;
-  mutable bool scroll_stepped_ = false;
   // The width of the text before the stretch, where it is measured (up to kMeasuredPrefix
   // characters): its whole pixels and the fraction.
   static constexpr int kMeasuredPrefix = 1 << 15;
