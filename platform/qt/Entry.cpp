@@ -268,10 +268,17 @@ QPalette Entry::LinePalette() const {
   return line;
 }
 
+// The line is as high as the font, or as the laid-out text where that is higher (characters
+// from a taller fallback font, as an enclosing mark may be: its ascent less its leading, over
+// the font's descent or a deeper one), centred in the contents, as the line edit centres it.
 QRect Entry::LineRect(const QRect& r) const {
   const QFontMetrics fm = fontMetrics();
-  const int top = r.y() + (r.height() - fm.height() + 1) / 2;
-  return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, fm.height());
+  EnsureLayout();
+  const QTextLine line = layout_.lineAt(0);
+  const qreal ascent = std::max(line.ascent() - line.leading(), QFontMetricsF(font()).ascent());
+  const int height = std::max(fm.height(), static_cast<int>(std::ceil(ascent + line.descent())));
+  const int top = r.y() + (r.height() - height + 1) / 2;
+  return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, height);
 }
 
 int Entry::layoutStart() const {

@@ -27,7 +27,8 @@
 // - A screen reader's insertion past the end of the text appends it, where the line edit pads
 //   the text with blanks up to the offset.
 // - Between an edit and the next paint, the caret's rectangle and the positions under points
-//   are where that paint will put them; the line edit answers with the scroll of its last paint.
+//   are where that paint will put them; the line edit answers with the scroll of its last paint
+//   (so an input method told of the caret's move hears where it will be drawn).
 // - A screen reader's question for the word or sentence at the end of the text, or for the word
 //   at the start of a text that begins with a blank or punctuation, is answered (the last or the
 //   first one): the line edit's answer never comes, its toolkit's default spins there.
@@ -37,7 +38,8 @@
 //   where the whole text's layout puts it, measured from the text before the stretch; past
 //   kMeasuredPrefix characters before it, which would take too long to measure at every jump,
 //   the glyphs may lie a fraction of a pixel off and a stretch that moves keeps the caret where
-//   it was on the screen.
+//   it was on the screen. Its line is as high as the stretch's characters make it (the line
+//   edit's, as the whole text's).
 #pragma once
 
 #include <algorithm>
