@@ -269,14 +269,15 @@ QPalette Entry::LinePalette() const {
 }
 
 // The line is as high as the font, or as the laid-out text where that is higher (characters
-// from a taller fallback font, as an enclosing mark may be: its ascent less its leading, over
-// the font's descent or a deeper one), centred in the contents, as the line edit centres it.
+// from a taller fallback font, as an enclosing mark may be: the highest ascent less its leading,
+// and the deepest descent, rounded), centred in the contents, as the line edit centres it (seen
+// with Qt 6.4 and 6.8 on fallback fonts of several sizes).
 QRect Entry::LineRect(const QRect& r) const {
   const QFontMetrics fm = fontMetrics();
   EnsureLayout();
   const QTextLine line = layout_.lineAt(0);
   const qreal ascent = std::max(line.ascent() - line.leading(), QFontMetricsF(font()).ascent());
-  const int height = std::max(fm.height(), static_cast<int>(std::ceil(ascent + line.descent())));
+  const int height = std::max(fm.height(), qRound(ascent + line.descent()));
   const int top = r.y() + (r.height() - height + 1) / 2;
   return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, height);
 }
