@@ -185,6 +185,10 @@ class EntryStylesTest : public QObject {
       QTest::addRow("%s, Arabic", name.data()) << style << QString::fromUtf8("مرحبا بالعالم") << 5 << 0 << 80;
       QTest::addRow("%s, mixed directions", name.data()) << style << QString::fromUtf8("12 שלום ab") << 6 << 0 << 80;
       QTest::addRow("%s, right to left, selection", name.data()) << style << QString::fromUtf8("שלום 3,5") << 1 << 3 << 80;
+      QTest::addRow("%s, right to left, caret at the end", name.data()) << style << QString::fromUtf8("שלום עולם") << 9 << 0 << 60;
+      QTest::addRow("%s, right to left, caret at the start", name.data()) << style << QString::fromUtf8("مرحبا") << 0 << 0 << 60;
+      QTest::addRow("%s, right to left past the edge", name.data())
+          << style << QString::fromUtf8("שלום עולם שלום עולם 12,5") << 24 << 0 << 60;
     }
   }
   void sameAsLineEdit() {
