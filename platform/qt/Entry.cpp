@@ -801,8 +801,9 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("qt_edit_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Each entry with the icon theme's icon of its name, where the theme has one (the GTK
-    // platform theme's has), as the line edit's.
+    // Each entry with the icon theme's icon of its kind, where the theme has one (the GTK
+    // platform theme's has), and named as the line edit of Qt 6.8 names its entries (6.4's have
+    // no names).
     const auto add = [&](const QString& label, QKeySequence::StandardKey key, const char* icon, bool enabled,
                          auto action) {
       QString text = label;
@@ -810,7 +811,9 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
       if (key != QKeySequence::UnknownKey && !shortcut.isEmpty())
         text += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
       QAction* item = menu->addAction(text);
-      item->setObjectName(QLatin1String(icon));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+      item->setObjectName(key == QKeySequence::SelectAll ? QStringLiteral("select-all") : QString::fromLatin1(icon));
+#endif
       if (QIcon::hasThemeIcon(QLatin1String(icon))) item->setIcon(QIcon::fromTheme(QLatin1String(icon)));
       item->setEnabled(enabled);
       QObject::connect(item, &QAction::triggered, this, [action] { Dispatch([&] { action(); }); });

@@ -12,9 +12,11 @@
 // entry), the colours the application gives a line edit (platform themes may give
 // line edits colours of their own), text position, selection colours and caret, and the same
 // keys (the platform's standard key bindings for moving, selecting, deleting, undo and redo, the
-// clipboard), mouse (click, drag, double and triple click and a drag after them, the middle
-// button's paste of the X selection), input methods, context menu and screen-reader interface
-// (an editable text, with the same events at the same moments). A text of up to
+// clipboard), mouse (click, drag, double and triple click and a drag after them, the other
+// buttons but the right one placing the caret too, the middle button's paste of the X selection
+// at its release), input methods (clicks on the composition are theirs, one beside it ends it),
+// context menu and screen-reader interface (an editable text, with the same events at the same
+// moments). A text of up to
 // kWholeLayoutLimit characters is laid out whole, exactly as the line edit lays it out; a
 // longer one in a stretch of about kStretch characters, moved along with the caret.
 //

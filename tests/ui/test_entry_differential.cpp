@@ -248,6 +248,7 @@ void ContextMenu(QWidget* field, int x, bool by_mouse, int pick) {
                                           action->menu() != nullptr ? " submenu" : "");
     // The icon the theme gives it (the GTK platform theme gives the entries icons).
     if (!action->icon().isNull()) entries.last() += QString("{icon %1}").arg(action->icon().name());
+    if (!action->objectName().isEmpty()) entries.last() += QString("{%1}").arg(action->objectName());
   }
   g_menu = entries.join(' ') + " " + menu->objectName() +
            QString(" %1x%2").arg(menu->sizeHint().width()).arg(menu->sizeHint().height());
