@@ -224,6 +224,45 @@ class EntryTest : public QObject {
     QCOMPARE(ours->inputMethodQuery(Qt::ImCursorPosition), stock->inputMethodQuery(Qt::ImCursorPosition));
   }
 
+  // A click beside a composition takes it down (the caret goes where the click fell); one on it
+  // is the input method's and leaves the entry as it was.
+  void inputMethodClickLikeLineEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<int>("x");
+    QTest::newRow("beside, before it") << QString("abcd") << QString("ni") << 2;
+    QTest::newRow("on it") << QString("a") << QString("nihao") << 20;
+    QTest::newRow("at its start") << QString("ab") << QString("ni") << 13;
+    QTest::newRow("beside, a third click") << QString("ab cd") << QString("ni") << 6;
+  }
+  void inputMethodClickLikeLineEdit() {
+    QFETCH(QString, text);
+    QFETCH(QString, preedit);
+    QFETCH(int, x);
+    const auto click = [&](QWidget* field) {
+      if (QString(QTest::currentDataTag()).contains("third")) QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(x, 10));
+      QInputMethodEvent composing(preedit, {});
+      QCoreApplication::sendEvent(field, &composing);
+      field->repaint();
+      QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, 10));
+      field->repaint();
+      return field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 100);
+    stock->setText(text);
+    const QImage expected = click(stock);
+    auto* ours = new Entry;
+    Host ours_host(ours, 100);
+    ours->setText(text);
+    const QImage actual = click(ours);
+    QCOMPARE(ours->text(), stock->text());
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->selectedText(), stock->selectedText());
+    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorRectangle), stock->inputMethodQuery(Qt::ImCursorRectangle));
+    QCOMPARE(actual, expected);
+  }
+
   void mouseLikeLineEdit_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("action");
