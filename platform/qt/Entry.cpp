@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <QAccessible>
 #include <QApplication>
@@ -801,36 +802,45 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("qt_edit_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Each entry with the icon theme's icon of its kind, where the theme has one (the GTK
-    // platform theme's has), and named as the line edit of Qt 6.8 names its entries (6.4's have
-    // no names).
-    const auto add = [&](const QString& label, QKeySequence::StandardKey key, const char* icon, bool enabled,
-                         auto action) {
+    const auto add = [&](const QString& label, QKeySequence::StandardKey key, bool enabled, auto action) {
       QString text = label;
       const QKeySequence shortcut(key);
       if (key != QKeySequence::UnknownKey && !shortcut.isEmpty())
         text += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
       QAction* item = menu->addAction(text);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-      item->setObjectName(key == QKeySequence::SelectAll ? QStringLiteral("select-all") : QString::fromLatin1(icon));
-#endif
-      if (QIcon::hasThemeIcon(QLatin1String(icon))) item->setIcon(QIcon::fromTheme(QLatin1String(icon)));
       item->setEnabled(enabled);
       QObject::connect(item, &QAction::triggered, this, [action] { Dispatch([&] { action(); }); });
     };
-    add(Tr("&Undo"), QKeySequence::Undo, "edit-undo", isUndoAvailable(), [this] { undo(); });
-    add(Tr("&Redo"), QKeySequence::Redo, "edit-redo", isRedoAvailable(), [this] { redo(); });
+    add(Tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
+    add(Tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), [this] { redo(); });
     menu->addSeparator();
-    add(Tr("Cu&t"), QKeySequence::Cut, "edit-cut", hasSelectedText(), [this] { cut(); });
-    add(Tr("&Copy"), QKeySequence::Copy, "edit-copy", hasSelectedText(), [this] { copy(); });
-    add(Tr("&Paste"), QKeySequence::Paste, "edit-paste", !QGuiApplication::clipboard()->text().isEmpty(),
+    add(Tr("Cu&t"), QKeySequence::Cut, hasSelectedText(), [this] { cut(); });
+    add(Tr("&Copy"), QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
+    add(Tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
         [this] { paste(); });
-    add(Tr("Delete"), QKeySequence::UnknownKey, "edit-delete", hasSelectedText(),
+    add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
         [this] { Edit([this] { model_.DeleteSelection(); }); });
     menu->addSeparator();
-    add(Tr("Select All"), QKeySequence::SelectAll, "edit-select-all",
+    add(Tr("Select All"), QKeySequence::SelectAll,
         !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),
         [this] { Edit([this] { model_.SelectAll(); }); });
+    // The icon theme's icons of the entries' kinds, where the theme has them (the GTK platform
+    // theme's has), and the names the line edit of Qt 6.8 gives them (6.4's have none), as the
+    // line edit's.
+    static const char* const kKinds[][2] = {{"edit-undo", "edit-undo"},     {"edit-redo", "edit-redo"},
+                                            {"edit-cut", "edit-cut"},       {"edit-copy", "edit-copy"},
+                                            {"edit-paste", "edit-paste"},   {"edit-delete", "edit-delete"},
+                                            {"edit-select-all", "select-all"}};
+    std::size_t kind = 0;
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator() || kind == std::size(kKinds)) continue;
+      const QString icon = QLatin1String(kKinds[kind][0]);
+      if (QIcon::hasThemeIcon(icon)) item->setIcon(QIcon::fromTheme(icon));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+      item->setObjectName(QLatin1String(kKinds[kind][1]));
+#endif
+      ++kind;
+    }
     menu->popup(event->globalPos());
   });
 }
