@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -192,6 +194,7 @@ void Entry::TextChanged(int position, const QString& removed, const QString& ins
   if (position < prefix_at_) prefix_at_ = -1;
   if (!setting_text_) NotifyAccessible(position, removed, inserted);
   update();
+  updateMicroFocus();
 }
 
 void Entry::CursorChanged(int old_cursor, int old_anchor) {
@@ -206,6 +209,7 @@ void Entry::CursorChanged(int old_cursor, int old_anchor) {
   }
   RestartBlink();
   update();
+  updateMicroFocus();  // the input method's candidates follow the caret
 }
 
 // A selection is told with each setting of it, none as -1 to -1; the caret where it moved
@@ -284,10 +288,18 @@ QPalette Entry::LinePalette() const {
   return line;
 }
 
+// The line is as high as the font, or as the laid-out text where that is higher (characters
+// from a taller fallback font, as an enclosing mark may be: the highest ascent less its leading,
+// and the deepest descent, rounded), centred in the contents, as the line edit centres it (seen
+// with Qt 6.4 and 6.8 on fallback fonts of several sizes).
 QRect Entry::LineRect(const QRect& r) const {
   const QFontMetrics fm = fontMetrics();
-  const int top = r.y() + (r.height() - fm.height() + 1) / 2;
-  return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, fm.height());
+  EnsureLayout();
+  const QTextLine line = layout_.lineAt(0);
+  const qreal ascent = std::max(line.ascent() - line.leading(), QFontMetricsF(font()).ascent());
+  const int height = std::max(fm.height(), qRound(ascent + line.descent()));
+  const int top = r.y() + (r.height() - height + 1) / 2;
+  return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, height);
 }
 
 int Entry::layoutStart() const {
@@ -388,11 +400,13 @@ int Entry::CursorX() const {
 // is aligned, and the ends of the text, where they are laid out, do not leave the edges. The
 // rule takes one step each time the line edit paints, and one step may not be its last: after
 // an edit that shortens a scrolled text before the caret, the first step puts the caret at the
-// left edge, the next brings the end of the text to the right edge. So each paint takes a step,
-// as the line edit's does, while the entry's other questions (the caret's rectangle, where a
-// point falls) take one only when what the scroll depends on has changed since the last one,
-// on behalf of the next paint; in between they answer with the scroll on the screen.
-void Entry::UpdateScroll(bool painting) const {
+// left edge, the next brings the end of the text to the right edge. So each paint takes a step
+// from the scroll on the screen, as the line edit's does, and only a paint: the entry's other
+// questions (the caret's rectangle, where a point falls, which the input method asks after each
+// change) answer with the step the next paint will take when what the scroll depends on has
+// changed since the last paint, else with the scroll on the screen, and leave it as it is (an
+// input method asking twice between two paints takes no second step).
+int Entry::UpdateScroll(bool painting) const {
   EnsureLayout();
   const QRect line_rect = LineRect(ContentsRect());
   const int width = line_rect.width();
@@ -400,25 +414,27 @@ void Entry::UpdateScroll(bool painting) const {
   const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
   const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
   const ScrollInputs inputs{width, cix, used, layout_start_, layout_end_, model_.size(), model_.direction(), hscroll_};
-  const bool same = inputs == scroll_inputs_;
-  const bool stepped = scroll_stepped_;
-  scroll_stepped_ = !painting && (stepped || !same);
-  if (same && (!painting || stepped)) return;
+  if (!painting && inputs == scroll_inputs_) return hscroll_;
+  int scroll = hscroll_;
   if (whole && used <= width) {
-    hscroll_ = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
-  } else if (cix - hscroll_ >= width) {
-    hscroll_ = cix - width + 1;
-  } else if (cix - hscroll_ < 0 && (hscroll_ < used || layout_end_ < model_.size())) {
-    hscroll_ = cix;
-  } else if (used - hscroll_ < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
+    scroll = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
+  } else if (cix - scroll >= width) {
+    scroll = cix - width + 1;
+  } else if (cix - scroll < 0 && (scroll < used || layout_end_ < model_.size())) {
+    scroll = cix;
+  } else if (used - scroll < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
                                                                                : layout_start_ == 0)) {
-    hscroll_ = used - width + 1;
+    scroll = used - width + 1;
   } else if (whole || (model_.direction() == Qt::LeftToRight ? layout_start_ == 0 : layout_end_ == model_.text().size())) {
-    hscroll_ = std::max(0, hscroll_);
+    scroll = std::max(0, scroll);
   }
-  caret_screen_x_ = cix - hscroll_;
-  scroll_inputs_ = inputs;
-  scroll_inputs_.hscroll = hscroll_;
+  if (painting) {
+    hscroll_ = scroll;
+    caret_screen_x_ = cix - hscroll_;
+    scroll_inputs_ = inputs;
+    scroll_inputs_.hscroll = hscroll_;
+  }
+  return scroll;
 }
 
 void Entry::paintEvent(QPaintEvent*) {
@@ -455,31 +471,46 @@ void Entry::paintEvent(QPaintEvent*) {
 }
 
 QRect Entry::cursorRect() const {
-  UpdateScroll();
+  const int scroll = UpdateScroll();
+  return CaretRectAt(CursorX(), scroll);
+}
+
+// The caret's rectangle if it stood at `position` (in the stretch, or at its nearer end).
+QRect Entry::RectAt(int position) const {
+  const int scroll = UpdateScroll();
+  const int at = std::clamp(position, layout_start_, layout_end_) - layout_start_;
+  return CaretRectAt(qRound(layout_.lineAt(0).cursorToX(at) + phase_), scroll);
+}
+
+QRect Entry::CaretRectAt(int layout_x, int scroll) const {
   const QRect line_rect = LineRect(ContentsRect());
   const QTextLine line = layout_.lineAt(0);
-  const int x = line_rect.x() - hscroll_ + CursorX();
+  const int x = line_rect.x() - scroll + layout_x;
   const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
   return QRect(x - 5, y, 1 + 9, qRound(line.height()) + 1);
 }
 
 QRect Entry::characterRect(int offset) const {
-  UpdateScroll();
+  const int scroll = UpdateScroll();
   if (offset < layout_start_ || offset >= layout_end_) return QRect();
   const QRect line_rect = LineRect(ContentsRect());
   const QTextLine line = layout_.lineAt(0);
   const int x1 = qRound(line.cursorToX(offset - layout_start_) + phase_);
   const int x2 = qRound(line.cursorToX(offset + 1 - layout_start_) + phase_);
   const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
-  return QRect(line_rect.x() - hscroll_ + std::min(x1, x2), y, std::max(1, std::abs(x2 - x1)),
+  return QRect(line_rect.x() - scroll + std::min(x1, x2), y, std::max(1, std::abs(x2 - x1)),
                qRound(line.height()));
 }
 
 int Entry::positionAt(int x) const {
-  UpdateScroll();
+  return std::clamp(LayoutPositionAt(x), 0, static_cast<int>(model_.text().size()));
+}
+
+// With a composition, positions after the caret in the layout count its characters too.
+int Entry::LayoutPositionAt(int x) const {
+  const int scroll = UpdateScroll();
   const QRect line_rect = LineRect(ContentsRect());
-  const int at = layout_.lineAt(0).xToCursor(x - line_rect.x() + hscroll_ - phase_);
-  return std::clamp(layout_start_ + at, 0, static_cast<int>(model_.text().size()));
+  return layout_start_ + layout_.lineAt(0).xToCursor(x - line_rect.x() + scroll - phase_);
 }
 
 // The sizes the style gives a line edit of the entry's font.
@@ -613,6 +644,17 @@ void Entry::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+// A key's release shows the caret again and paints the entry, as the line edit does: the scroll
+// takes its next step then (after an edit that shortened a scrolled text, the one that brings the
+// end of the text to the edge), not at the caret's next blink.
+void Entry::keyReleaseEvent(QKeyEvent* event) {
+  Dispatch([this] {
+    RestartBlink();
+    update();
+  });
+  QWidget::keyReleaseEvent(event);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Input methods
 
@@ -643,6 +685,7 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
       if (selection_start >= 0 && preedit_.isEmpty()) model_.SetSelection(selection_start, selection_length);
     });
     layout_dirty_ = true;
+    updateMicroFocus();
   });
   event->accept();
 }
@@ -659,7 +702,7 @@ QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorRectangle:
       return cursorRect();
     case Qt::ImAnchorRectangle:
-      return cursorRect();
+      return hasSelectedText() ? RectAt(model_.anchor()) : cursorRect();
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
@@ -688,26 +731,47 @@ QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---------------------------------------------------------------------------------------------
 // Mouse and context menu
 
+// While a text is being composed, the mouse's events on it (also at its ends) are the input
+// method's, as in the line edit: a click there tells the input method where in the composition
+// it fell, when the button is released; nothing else happens to the entry.
+bool Entry::MouseToInputMethod(QMouseEvent* event) {
+  if (preedit_.isEmpty()) return false;
+  const int in_preedit = LayoutPositionAt(qRound(event->position().x())) - model_.cursor();
+  if (in_preedit < 0 || in_preedit > preedit_.size()) return false;
+  if (event->type() == QEvent::MouseButtonRelease)
+    QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, in_preedit);
+  return true;
+}
+
+// A click beside the composition ends it before the caret moves, as the line edit's does: the
+// input method is asked to commit it, and what it leaves composed is taken down.
+void Entry::CommitPreedit() {
+  if (preedit_.isEmpty()) return;
+  QGuiApplication::inputMethod()->commit();
+  if (preedit_.isEmpty()) return;
+  preedit_.clear();
+  preedit_formats_.clear();
+  preedit_cursor_ = 0;
+  layout_dirty_ = true;
+  update();
+}
+
+// Every button but the right one places the caret (with Shift, extends the selection), or
+// selects all as the third click after a double click; the left one starts a selection by
+// dragging, and the middle one pastes the X selection where the caret is when it is released.
 void Entry::mousePressEvent(QMouseEvent* event) {
   Dispatch([&] {
-    const int x = qRound(event->position().x());
-    if (event->button() == Qt::LeftButton) {
-      if (triple_click_.isActive() &&
-          (event->position().toPoint() - triple_click_at_).manhattanLength() <
-              QApplication::startDragDistance()) {
-        Edit([&] { model_.SelectAll(); });
-      } else {
-        Edit([&] { model_.MoveCursor(positionAt(x), event->modifiers() & Qt::ShiftModifier); });
-      }
-      selecting_ = true;
-    } else if (event->button() == Qt::MiddleButton &&
-               QGuiApplication::clipboard()->supportsSelection()) {
-      Edit([&] {
-        model_.Deselect();
-        model_.MoveCursor(positionAt(x), false);
-        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
-      });
+    if (MouseToInputMethod(event) || event->button() == Qt::RightButton) return;
+    const int position = positionAt(qRound(event->position().x()));
+    CommitPreedit();
+    if (triple_click_.isActive() &&
+        (event->position().toPoint() - triple_click_at_).manhattanLength() <
+            QApplication::startDragDistance()) {
+      Edit([&] { model_.SelectAll(); });
+    } else {
+      Edit([&] { model_.MoveCursor(position, event->modifiers() & Qt::ShiftModifier); });
     }
+    if (event->button() == Qt::LeftButton) selecting_ = true;
   });
   event->accept();
 }
@@ -715,6 +779,7 @@ void Entry::mousePressEvent(QMouseEvent* event) {
 // A drag, also after a double or triple click, extends the selection from its anchor.
 void Entry::mouseMoveEvent(QMouseEvent* event) {
   Dispatch([&] {
+    if (MouseToInputMethod(event)) return;
     if (selecting_ && (event->buttons() & Qt::LeftButton))
       model_.MoveCursor(positionAt(qRound(event->position().x())), true);
   });
@@ -722,15 +787,22 @@ void Entry::mouseMoveEvent(QMouseEvent* event) {
 
 void Entry::mouseReleaseEvent(QMouseEvent* event) {
   Dispatch([&] {
+    if (MouseToInputMethod(event)) return;
     if (event->button() == Qt::LeftButton) {
       selecting_ = false;
       SetXSelection();
+    } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+      Edit([&] {
+        model_.Deselect();
+        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      });
     }
   });
 }
 
 void Entry::mouseDoubleClickEvent(QMouseEvent* event) {
   Dispatch([&] {
+    if (MouseToInputMethod(event)) return;
     if (event->button() != Qt::LeftButton) return;
     // The word under the pointer, without the blanks after it.
     const std::pair<int, int> word = model_.WordAt(positionAt(qRound(event->position().x())));
@@ -771,6 +843,23 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     add(Tr("Select All"), QKeySequence::SelectAll,
         !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),
         [this] { Edit([this] { model_.SelectAll(); }); });
+    // The icon theme's icons of the entries' kinds, where the theme has them (the GTK platform
+    // theme's has), and the names the line edit of Qt 6.8 gives them (6.4's have none), as the
+    // line edit's.
+    static const char* const kKinds[][2] = {{"edit-undo", "edit-undo"},     {"edit-redo", "edit-redo"},
+                                            {"edit-cut", "edit-cut"},       {"edit-copy", "edit-copy"},
+                                            {"edit-paste", "edit-paste"},   {"edit-delete", "edit-delete"},
+                                            {"edit-select-all", "select-all"}};
+    std::size_t kind = 0;
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator() || kind == std::size(kKinds)) continue;
+      const QString icon = QLatin1String(kKinds[kind][0]);
+      if (QIcon::hasThemeIcon(icon)) item->setIcon(QIcon::fromTheme(icon));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+      item->setObjectName(QLatin1String(kKinds[kind][1]));
+#endif
+      ++kind;
+    }
     menu->popup(event->globalPos());
   });
 }

@@ -12,9 +12,11 @@
 // entry), the colours the application gives a line edit (platform themes may give
 // line edits colours of their own), text position, selection colours and caret, and the same
 // keys (the platform's standard key bindings for moving, selecting, deleting, undo and redo, the
-// clipboard), mouse (click, drag, double and triple click and a drag after them, the middle
-// button's paste of the X selection), input methods, context menu and screen-reader interface
-// (an editable text, with the same events at the same moments). A text of up to
+// clipboard), mouse (click, drag, double and triple click and a drag after them, the other
+// buttons but the right one placing the caret too, the middle button's paste of the X selection
+// at its release), input methods (clicks on the composition are theirs, one beside it ends it),
+// context menu and screen-reader interface (an editable text, with the same events at the same
+// moments). A text of up to
 // kWholeLayoutLimit characters is laid out whole, exactly as the line edit lays it out; a
 // longer one in a stretch of about kStretch characters, moved along with the caret.
 //
@@ -29,7 +31,8 @@
 //   outside the text takes the part inside it, where the line edit refuses a start outside and
 //   overflows its ints with the extremes.
 // - Between an edit and the next paint, the caret's rectangle and the positions under points
-//   are where that paint will put them; the line edit answers with the scroll of its last paint.
+//   are where that paint will put them; the line edit answers with the scroll of its last paint
+//   (so an input method told of the caret's move hears where it will be drawn).
 // - A screen reader's question for the word or sentence at the end of the text, or for the word
 //   at the start of a text that begins with a blank or punctuation, is answered (the last or the
 //   first one): with Qt before 6.11 the line edit's answer never comes, its toolkit's default
@@ -44,7 +47,8 @@
 //   where the whole text's layout puts it, measured from the text before the stretch; past
 //   kMeasuredPrefix characters before it, which would take too long to measure at every jump,
 //   the glyphs may lie a fraction of a pixel off and a stretch that moves keeps the caret where
-//   it was on the screen.
+//   it was on the screen. Its line is as high as the stretch's characters make it (the line
+//   edit's, as the whole text's).
 #pragma once
 
 #include <algorithm>
@@ -121,6 +125,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -155,10 +160,16 @@ class Entry : public QWidget, private EntryModel::Listener {
   QPalette LinePalette() const;  // the colours a line edit would be painted in here
   QRect LineRect(const QRect& contents) const;
   void EnsureLayout() const;    // the stretch around the caret laid out
-  // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint,
-  // else when what it depends on has changed.
-  void UpdateScroll(bool painting = false) const;
+  // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint;
+  // for the other questions, the step the next paint will take where what it depends on has
+  // changed since the last paint (the scroll on the screen is left as it is).
+  int UpdateScroll(bool painting = false) const;
   int CursorX() const;          // the caret's x in the layout
+  QRect RectAt(int position) const;       // the caret's rectangle at a position, for input methods
+  QRect CaretRectAt(int layout_x, int scroll) const;  // at an x of the layout
+  int LayoutPositionAt(int x) const;      // positionAt counting a composition's characters
+  bool MouseToInputMethod(QMouseEvent* event);  // true: a mouse event on the composition
+  void CommitPreedit();
   qreal PrefixWidth(int position) const;
   void RestartBlink();
   void NotifyAccessible(int position, const QString& removed, const QString& inserted);
@@ -176,8 +187,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   mutable int ascent_ = 0;
   mutable int hscroll_ = 0;
   mutable int caret_screen_x_ = 0;
-  // What the scroll's last step saw (with the scroll it left), and whether a question took it
-  // since the last paint.
+  // What the scroll's step at the last paint saw (with the scroll it left).
   struct ScrollInputs {
     int width = -1, cursor_x = 0, used = 0, layout_start = 0, layout_end = 0, size = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
@@ -185,7 +195,6 @@ class Entry : public QWidget, private EntryModel::Listener {
     bool operator==(const ScrollInputs&) const = default;
   };
   mutable ScrollInputs scroll_inputs_;
-  mutable bool scroll_stepped_ = false;
   // The width of the text before the stretch, where it is measured (up to kMeasuredPrefix
   // characters): its whole pixels and the fraction.
   static constexpr int kMeasuredPrefix = 1 << 15;

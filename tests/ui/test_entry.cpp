@@ -241,6 +241,45 @@ class EntryTest : public QObject {
     QCOMPARE(ours->inputMethodQuery(Qt::ImCursorPosition), stock->inputMethodQuery(Qt::ImCursorPosition));
   }
 
+  // A click beside a composition takes it down (the caret goes where the click fell); one on it
+  // is the input method's and leaves the entry as it was.
+  void inputMethodClickLikeLineEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<int>("x");
+    QTest::newRow("beside, before it") << QString("abcd") << QString("ni") << 2;
+    QTest::newRow("on it") << QString("a") << QString("nihao") << 20;
+    QTest::newRow("at its start") << QString("ab") << QString("ni") << 13;
+    QTest::newRow("beside, a third click") << QString("ab cd") << QString("ni") << 6;
+  }
+  void inputMethodClickLikeLineEdit() {
+    QFETCH(QString, text);
+    QFETCH(QString, preedit);
+    QFETCH(int, x);
+    const auto click = [&](QWidget* field) {
+      if (QString(QTest::currentDataTag()).contains("third")) QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(x, 10));
+      QInputMethodEvent composing(preedit, {});
+      QCoreApplication::sendEvent(field, &composing);
+      field->repaint();
+      QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(x, 10));
+      field->repaint();
+      return field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 100);
+    stock->setText(text);
+    const QImage expected = click(stock);
+    auto* ours = new Entry;
+    Host ours_host(ours, 100);
+    ours->setText(text);
+    const QImage actual = click(ours);
+    QCOMPARE(ours->text(), stock->text());
+    QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
+    QCOMPARE(ours->selectedText(), stock->selectedText());
+    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorRectangle), stock->inputMethodQuery(Qt::ImCursorRectangle));
+    QCOMPARE(actual, expected);
+  }
+
   void mouseLikeLineEdit_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("action");
@@ -250,6 +289,11 @@ class EntryTest : public QObject {
       QTest::addRow("double click at %d", x) << QString("12.5 ab cd") << "double" << x;
       QTest::addRow("Shift+click at %d after Home", x) << QString("12.5 ab cd") << "shift" << x;
       QTest::addRow("drag from 5 to %d", x) << QString("12.5 ab cd") << "drag" << x;
+      // Every button but the right one places the caret; a third press within the double-click
+      // interval selects all, whichever button it is.
+      QTest::addRow("back button at %d", x) << QString("12.5 ab cd") << "back" << x;
+      QTest::addRow("Shift+forward button at %d after Home", x) << QString("12.5 ab cd") << "shift forward" << x;
+      QTest::addRow("double click at 6, middle button at %d", x) << QString("12.5 ab cd") << "double middle" << x;
     }
   }
   void mouseLikeLineEdit() {
@@ -265,6 +309,14 @@ class EntryTest : public QObject {
       } else if (action == "shift") {
         QTest::keyClick(field, Qt::Key_Home);
         QTest::mouseClick(field, Qt::LeftButton, Qt::ShiftModifier, at);
+      } else if (action == "back") {
+        QTest::mouseClick(field, Qt::BackButton, Qt::NoModifier, at);
+      } else if (action == "shift forward") {
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::mouseClick(field, Qt::ForwardButton, Qt::ShiftModifier, at);
+      } else if (action == "double middle") {
+        QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+        QTest::mouseClick(field, Qt::MiddleButton, Qt::NoModifier, at);
       } else {
         QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
         QTest::mouseMove(field, at);
@@ -280,9 +332,55 @@ class EntryTest : public QObject {
     Host ours_host(ours, 100);
     ours->setText(text);
     act(ours);
+    QCOMPARE(ours->text(), stock->text());
     QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
     QCOMPARE(ours->selectedText(), stock->selectedText());
     QCOMPARE(ours->grab().toImage().convertToFormat(QImage::Format_RGB32), stock_image);
+  }
+
+  // The caret's and the anchor's rectangles as input methods ask for them (the anchor's own
+  // rectangle where text is selected, the caret's with none), also while composing and on a line
+  // made taller by characters of a fallback font.
+  void inputMethodRectanglesLikeLineEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("preedit");
+    const Key shift_left{Qt::Key_Left, Qt::ShiftModifier}, shift_right{Qt::Key_Right, Qt::ShiftModifier};
+    QTest::newRow("caret") << QString("12,5") << Keys{{Qt::Key_Left}} << QString();
+    QTest::newRow("selected rightwards") << QString("12,5 ab") << Keys{{Qt::Key_Home}, shift_right, shift_right, shift_right}
+                                         << QString();
+    QTest::newRow("selected leftwards") << QString("12,5 ab") << Keys{shift_left, shift_left, shift_left} << QString();
+    QTest::newRow("selected from past the left edge")
+        << QString("1.79769313486232E308") << Keys{{Qt::Key_Home, Qt::ShiftModifier}} << QString();
+    QTest::newRow("composing") << QString("3") << Keys{} << QString::fromUtf8("жи");
+    QTest::newRow("a taller line, selected") << QString::fromUtf8("1\u20DD 2\u20DD") << Keys{shift_left, shift_left}
+                                              << QString();
+  }
+  void inputMethodRectanglesLikeLineEdit() {
+    QFETCH(QString, text);
+    QFETCH(Keys, keys);
+    QFETCH(QString, preedit);
+    const auto answers = [&](QWidget* field) {
+      Press(field, keys);
+      field->repaint();
+      if (!preedit.isEmpty()) {
+        QInputMethodEvent event(preedit, {});
+        QCoreApplication::sendEvent(field, &event);
+        field->repaint();
+      }
+      return std::pair(field->inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+                       field->inputMethodQuery(Qt::ImAnchorRectangle).toRect());
+    };
+    auto* stock = new QLineEdit;
+    Host stock_host(stock, 49);
+    stock->setText(text);
+    const auto expected = answers(stock);
+    auto* ours = new Entry;
+    Host ours_host(ours, 49);
+    ours->setText(text);
+    const auto actual = answers(ours);
+    QCOMPARE(actual.first, expected.first);
+    QCOMPARE(actual.second, expected.second);
   }
 
   void dropLikeLineEdit() {

@@ -1,13 +1,19 @@
 // The entry against the toolkit's line edit on random sequences: the same seeded steps (keys of
 // the platform's bindings, Latin and Cyrillic typing, the clipboard, undo and redo, mouse
-// presses, clicks, double and triple clicks and drags, input-method compositions and commits,
-// drops, the program setting the text, the focus leaving and coming back by Tab, Shift+Tab, the
-// mouse and the window's deactivation, the context menu and each of its entries) go to an Entry
-// and to a QLineEdit of the same geometry and font, each in an active window of its own beside a
-// button that takes the focus, one sequence first in the line edit, then in the entry. After
-// every step their text, caret, selection, undo and redo availability, clipboard, focus, the
-// context menu's entries when one was opened, the answers to a screen reader's text queries and
-// (with an active accessibility bridge) the accessibility events they sent, in order, must agree.
+// presses, clicks, double and triple clicks and drags, the middle button and the extra ones (back,
+// forward), also as the third press after a double click, input-method compositions and commits,
+// clicks on and beside a composition, drops, the program setting the text, the focus leaving and
+// coming back by Tab, Shift+Tab, the mouse and the window's deactivation, the context menu and
+// each of its entries) go to an Entry and to a QLineEdit of the same geometry and font, each in
+// an active window of its own beside a button that takes the focus, one sequence first in the
+// line edit, then in the entry. Each paints what it asked to paint between a key's press and its
+// release and after every step, as on a screen (no more: the line edit's scroll takes a step at
+// each of its paints). After every step their text, caret, selection, undo and redo
+// availability, clipboard, focus, the painted scroll (the caret's place and the text positions
+// under three points), the input method's anchor rectangle and whether the input method was told
+// of a click's move during a composition, the context menu's entries (with their icons) and size
+// when one was opened, the answers to a screen reader's text queries and (with an active
+// accessibility bridge) the accessibility events they sent, in order, must agree.
 //
 //   VUZ_ENTRY_SEQUENCES=N   sequences to run (default 60: a few seconds)
 //   VUZ_ENTRY_SEED=S        the first sequence's seed (default 1); sequence i uses S + i
@@ -21,10 +27,13 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QMenu>
+#include <QInputMethod>
 #include <QPushButton>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "Entry.h"
@@ -122,16 +131,27 @@ struct State {
   QString menu;     // the context menu's entries, when the step opened it
   QString queries;  // a screen reader's text queries and their answers
   std::vector<Event> events;
+  QString points;         // the text positions under three points: where the text is painted
+  int anchor_x = 0;       // the input method's anchor rectangle
+  QString input_method;   // what the input method was told, when the step composed
   bool operator==(const State&) const = default;
   QString Show() const {
     return QString("\"%1\" caret %2 at x %9 selection %3 \"%4\" undo %5 redo %6 clipboard \"%7\" X selection \"%13\" focus %10 events %8%11%12")
         .arg(text).arg(cursor).arg(selected ? selection_start : -1).arg(selection).arg(undo).arg(redo)
         .arg(clipboard, Describe(events)).arg(caret_x).arg(focus)
-        .arg(menu.isEmpty() ? QString() : "\n    menu: " + menu, "\n    queries: " + queries).arg(x_selection);
+        .arg(menu.isEmpty() ? QString() : "\n    menu: " + menu, "\n    queries: " + queries).arg(x_selection) +
+           QString("\n    positions under points %1, anchor at x %2%3").arg(points).arg(anchor_x)
+               .arg(input_method.isEmpty() ? QString() : ", input method: " + input_method);
   }
 };
 
 QString g_menu;  // what the last context menu offered
+QString g_input_method;  // what the input method was told in the last step that composed
+int g_told = 0;  // how many times the input method was told that the caret's rectangle changed
+// The line edit puts its caret past the end of its text (and may select all) at a click beside a
+// composition that falls further than the composition's length before the end: it places the
+// caret as many characters further as the composition has. The sequence ends there.
+bool g_past_the_end = false;
 
 // The screen reader's text queries at the caret (-2), the end (-1), the start, the last
 // character, the end, past it and at `random`, by characters, words, sentences and lines; and
@@ -175,11 +195,23 @@ QString Queries(QWidget* field, int random) {
 template <class Field>
 State StateOf(Field* field, std::vector<Event> events, int random_offset) {
   const bool selected = field->hasSelectedText() && field->selectionStart() >= 0;
-  return {field->text(), field->cursorPosition(), selected, selected ? field->selectionStart() : -1,
-          selected ? field->selectedText() : QString(), field->isUndoAvailable(), field->isRedoAvailable(),
-          QGuiApplication::clipboard()->text(), QGuiApplication::clipboard()->text(QClipboard::Selection),
-          field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), field->hasFocus(),
-          std::exchange(g_menu, QString()), Queries(field, random_offset), std::move(events)};
+  State state{field->text(), field->cursorPosition(), selected, selected ? field->selectionStart() : -1,
+              selected ? field->selectedText() : QString(), field->isUndoAvailable(), field->isRedoAvailable(),
+              QGuiApplication::clipboard()->text(), QGuiApplication::clipboard()->text(QClipboard::Selection),
+              field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), field->hasFocus(),
+              std::exchange(g_menu, QString()), Queries(field, random_offset), std::move(events), {}, 0, {}};
+  QStringList points;
+  for (const int x : {3, kWidth / 2, kWidth - 4}) {
+    if constexpr (std::is_same_v<Field, Entry>) {
+      points << QString::number(field->positionAt(x));
+    } else {
+      points << QString::number(field->cursorPositionAt(QPoint(x, 10)));
+    }
+  }
+  state.points = points.join(' ');
+  state.anchor_x = field->inputMethodQuery(Qt::ImAnchorRectangle).toRect().center().x();
+  state.input_method = std::exchange(g_input_method, QString());
+  return state;
 }
 
 // Waits until `window` is the active window (the platform's answer, not a sleep).
@@ -217,8 +249,12 @@ void ContextMenu(QWidget* field, int x, bool by_mouse, int pick) {
     entries << QString("%1[%2%3%4%5]").arg(action->text(), action->isEnabled() ? "" : " disabled",
                                           action->isVisible() ? "" : " hidden", action->shortcut().toString(),
                                           action->menu() != nullptr ? " submenu" : "");
+    // The icon the theme gives it (the GTK platform theme gives the entries icons).
+    if (!action->icon().isNull()) entries.last() += QString("{icon %1}").arg(action->icon().name());
+    if (!action->objectName().isEmpty()) entries.last() += QString("{%1}").arg(action->objectName());
   }
-  g_menu = entries.join(' ') + " " + menu->objectName();
+  g_menu = entries.join(' ') + " " + menu->objectName() +
+           QString(" %1x%2").arg(menu->sizeHint().width()).arg(menu->sizeHint().height());
   if (pick >= 0 && pick < commands.size() && commands.at(pick)->isEnabled()) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(commands.at(pick)).center());
   } else {
@@ -243,6 +279,71 @@ void SendMouse(QWidget* w, QEvent::Type type, int x, Qt::MouseButtons buttons, Q
   QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, modifiers);
   QCoreApplication::sendEvent(w, &event);
   w->repaint();  // painted between the pointer's events, as on a screen
+}
+
+// The paints a widget has asked for, made now: what a screen shows once the events before have
+// been handled, where a forced repaint would show more (the line edit's scroll takes a step at
+// each of its paints).
+void PaintPending(QWidget*) { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+// Paints what a key's press asked for before its release comes, as on a screen, where the two
+// come one after the other.
+class PaintBeforeRelease : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease) PaintPending(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+// A press, move or release of any button; what it asked to paint painted after it.
+void SendButton(QWidget* w, QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons,
+                Qt::KeyboardModifiers modifiers = {}) {
+  const QPointF at(x, 10);
+  QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, modifiers);
+  QCoreApplication::sendEvent(w, &event);
+  PaintPending(w);
+}
+
+// A double click of the left button at `x`: a third press within the double-click interval
+// selects all.
+void DoubleClick(QWidget* w, int x) {
+  SendButton(w, QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
+  SendButton(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+  SendButton(w, QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
+  SendButton(w, QEvent::MouseButtonDblClick, x, Qt::LeftButton, Qt::LeftButton);
+  SendButton(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+}
+
+// An input method composes `preedit`; the user clicks on the composition (`on`), or beside it:
+// at `x`, or (with `before` in [0, 1)) at that fraction of the way to where the composition
+// starts; the input method then commits `commit` (or nothing). Noted: where the caret is drawn
+// after the click and, when the click moved it, whether the input method was told (so that its
+// candidates follow the caret).
+void ComposeAndClick(QWidget* w, const QString& preedit, bool on, int x, double before, const QString& commit) {
+  const int start = w->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  QInputMethodEvent composing(preedit, {});
+  QCoreApplication::sendEvent(w, &composing);
+  PaintPending(w);
+  const int after = w->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  if (on) {
+    x = (start + after) / 2;
+  } else if (before >= 0) {
+    x = static_cast<int>(start * before);
+  }
+  if (auto* stock = qobject_cast<QLineEdit*>(w)) g_past_the_end = stock->cursorPositionAt(QPoint(x, 10)) > stock->text().size();
+  const int told = g_told, caret = w->inputMethodQuery(Qt::ImCursorPosition).toInt();
+  SendButton(w, QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
+  SendButton(w, QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+  const bool moved = w->inputMethodQuery(Qt::ImCursorPosition).toInt() != caret;
+  // Where the caret is drawn now: after the composition while it stays, where the click put it
+  // once it is taken down.
+  const int caret_x = w->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  g_input_method = QString("clicked at %1, caret at x %2%3").arg(x).arg(caret_x)
+                       .arg(!moved ? "" : g_told != told ? ", told of the caret's move" : ", not told of the caret's move");
+  QInputMethodEvent done(QString(), {});
+  done.setCommitString(commit);
+  QCoreApplication::sendEvent(w, &done);
 }
 
 class Generator {
@@ -361,8 +462,9 @@ class Generator {
  private:
   // The program setting the text, the focus going away and back, the context menu.
   Step NextRare() {
-    const int kind = Below(12);
+    const int kind = Below(16);
     const int x = Below(kWidth);
+    if (kind >= 12) return NextButtons(kind - 12, x);
     if (kind < 2) {
       const QString text = Below(4) == 0 ? QString() : Text(8);
       return {QString("set text '%1'").arg(text), [text](QWidget* w) { SetTextOf(w, text); }};
@@ -399,6 +501,46 @@ class Generator {
     const bool by_mouse = Below(2) == 0;
     return {QString("context menu by %1 at %2, %3").arg(by_mouse ? "mouse" : "key").arg(x).arg(pick < 0 ? "Escape" : kCommands[pick]),
             [x, by_mouse, pick](QWidget* w) { ContextMenu(w, x, by_mouse, pick); }, false, pick == 0 || pick == 1};
+  }
+
+  // The middle button and the extra ones (back, forward), also as the third click after a double
+  // click; compositions clicked on and beside.
+  Step NextButtons(int kind, int x) {
+    const bool after_double = Below(2) == 0;
+    const int near = std::clamp(x + Below(5) - 2, 0, kWidth - 1);
+    const QString first = after_double ? QString("double-click at %1, ").arg(near) : QString();
+    if (kind == 0) {
+      const int release = Below(4) == 0 ? -16 : x;
+      const Qt::KeyboardModifiers m = Below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+      return {QString("%1%2middle-click at %3, released at %4").arg(first, m ? "Shift+" : "").arg(x).arg(release),
+              [=](QWidget* w) {
+                if (after_double) DoubleClick(w, near);
+                SendButton(w, QEvent::MouseButtonPress, x, Qt::MiddleButton, Qt::MiddleButton, m);
+                if (release != x) SendButton(w, QEvent::MouseMove, release, Qt::NoButton, Qt::MiddleButton, m);
+                SendButton(w, QEvent::MouseButtonRelease, release, Qt::MiddleButton, Qt::NoButton, m);
+              }};
+    }
+    if (kind == 1) {
+      const Qt::MouseButton button = Below(2) == 0 ? Qt::BackButton : Qt::ForwardButton;
+      const Qt::KeyboardModifiers m = Below(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+      const int to = Below(3) == 0 ? Below(kWidth) : x;
+      return {QString("%1%2%3 button at %4, moved to %5").arg(first, m ? "Shift+" : "", button == Qt::BackButton ? "back" : "forward")
+                  .arg(x).arg(to),
+              [=](QWidget* w) {
+                if (after_double) DoubleClick(w, near);
+                SendButton(w, QEvent::MouseButtonPress, x, button, button, m);
+                if (to != x) SendButton(w, QEvent::MouseMove, to, Qt::NoButton, button, m);
+                SendButton(w, QEvent::MouseButtonRelease, to, button, Qt::NoButton, m);
+              }};
+    }
+    QString preedit = Text(3);
+    if (preedit.isEmpty()) preedit = QString("ni");
+    const QString commit = Below(2) ? preedit : QString();
+    const bool on = Below(2) == 0;
+    const double before = Below(4) == 0 ? -1 : Below(100) / 100.0;
+    const QString where = on ? QString("on it") : before >= 0 ? QString("before it (%1)").arg(before) : QString("at %1").arg(x);
+    return {QString("input method composes '%1', click %2, commits '%3'").arg(preedit, where, commit),
+            [=](QWidget* w) { ComposeAndClick(w, preedit, on, x, before, commit); }};
   }
 
   QRandomGenerator random_;
@@ -447,6 +589,8 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
     field->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
     g_recorded = field;
+    PaintBeforeRelease painter;
+    field->installEventFilter(&painter);
     for (int i = 0; i < length; ++i) {
       if (f == 1 && runs[0].glitch_at >= 0 && i >= runs[0].glitch_at) break;
       QClipboard* board = QGuiApplication::clipboard();
@@ -475,7 +619,7 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
       std::vector<Event> events;
       g_events = &events;
       step.act(field);
-      field->repaint();  // the line edit scrolls as it paints
+      PaintPending(field);  // the line edit scrolls as it paints
       g_events = nullptr;
       // Without an accessibility bridge no screen reader hears anything, and what a line edit
       // hands the update handler then differs between toolkit versions (6.4's sends nothing,
@@ -487,12 +631,14 @@ QString RunSteps(const QString& name, const QString& initial, const QString& cli
       // is -1 (Qt 6.4, 6.8 and 6.11), or puts its caret past the end of the text (6.4), and
       // edits from there on its own way: the sequence ends there.
       if (line_edit != nullptr && ((line_edit->hasSelectedText() && line_edit->selectionStart() < 0) ||
-                                   line_edit->cursorPosition() > line_edit->text().size())) {
+                                   line_edit->cursorPosition() > line_edit->text().size() ||
+                                   std::exchange(g_past_the_end, false))) {
         run.glitch_at = i;
         break;
       }
     }
     g_recorded = nullptr;
+    field->removeEventFilter(&painter);
   }
   QStringList done;
   for (int i = 0; i < length; ++i) {
@@ -564,6 +710,8 @@ class EntryDifferentialTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&elsewhere_));
     g_elsewhere = &elsewhere_;
     QAccessible::installUpdateHandler(Record);
+    QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, this,
+                     [] { ++g_told; });
     if (qEnvironmentVariableIsSet("VUZ_A11Y_SESSION")) QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
   }
   void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
@@ -687,6 +835,15 @@ class EntryDifferentialTest : public QObject {
         << QString() << std::vector<Step>{TypeStep('a'), TypeStep('b'), KeyStep(QKeySequence::MoveToStartOfLine),
                                           KeyStep(QKeySequence::DeleteEndOfWord), undo, end, redo, select_all,
                                           TypeStep('q'), undo};
+    // An undo that shortens a scrolled text before the caret: the scroll's first step puts the
+    // caret at the left edge, the next (at the key's release) brings the end of the text to the
+    // right edge; a drag at once selects from where the second step put the text.
+    const Step clip_long{"clipboard 'Clip бу 12 Clip бу 12'",
+                         [](QWidget*) { QGuiApplication::clipboard()->setText(QString::fromUtf8("Clip бу 12 Clip бу 12")); }};
+    QTest::newRow("undo of a paste before the end, a drag at once")
+        << QString::fromUtf8("Clip бу 12 Clip бу 128р")
+        << std::vector<Step>{clip_long, KeyStep(QKeySequence::MoveToPreviousWord), KeyStep(QKeySequence::Paste), undo,
+                             ClicksStep(1, 18, -16)};
   }
   void knownSequences() {
     QFETCH(QString, initial);

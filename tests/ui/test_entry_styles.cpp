@@ -2,7 +2,8 @@
 // when Debian's adwaita-qt6 is installed), against the line edit under the same style: the same
 // size hints and, with the same texts, caret and selection, the same pixels. ctest runs it at
 // scale 1 and 2, and again under the GTK platform theme, light and dark, at scale 1 and 2
-// (tests/ui/gtk_session.sh), with the style and palette the theme gives the application.
+// (tests/ui/gtk_session.sh), with the style and palette the theme gives the application; the
+// pixel table also at the fractional scales 1.25 and 1.5, offscreen and under the light theme.
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
@@ -173,6 +174,21 @@ class EntryStylesTest : public QObject {
       QTest::addRow("%s, scrolled back to the start", name.data())
           << style << QString("1.79769313486232E308") << 0 << 0 << 60;
       QTest::addRow("%s, wide", name.data()) << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
+      // Enclosing marks draw around the character before them, wider than it.
+      QTest::addRow("%s, enclosing marks", name.data()) << style << QString::fromUtf8("1\u20DD 2\u20DD, ab") << 2 << 0 << 60;
+      // Characters from other fonts, with the enclosing marks' line height or not.
+      QTest::addRow("%s, CJK, Devanagari, emoji", name.data())
+          << style << QString::fromUtf8("电流 धारा \U0001F50C 1\u20DD") << 3 << 0 << 80;
+      QTest::addRow("%s, enclosing mark, composed over", name.data()) << style << QString::fromUtf8("e\u0301\u20DD ab") << 5 << -3 << 60;
+      // Right-to-left text, at fractional scales too (ctest runs the table at 1.25 and 1.5).
+      QTest::addRow("%s, Hebrew", name.data()) << style << QString::fromUtf8("שלום עולם") << 2 << 0 << 60;
+      QTest::addRow("%s, Arabic", name.data()) << style << QString::fromUtf8("مرحبا بالعالم") << 5 << 0 << 80;
+      QTest::addRow("%s, mixed directions", name.data()) << style << QString::fromUtf8("12 שלום ab") << 6 << 0 << 80;
+      QTest::addRow("%s, right to left, selection", name.data()) << style << QString::fromUtf8("שלום 3,5") << 1 << 3 << 80;
+      QTest::addRow("%s, right to left, caret at the end", name.data()) << style << QString::fromUtf8("שלום עולם") << 9 << 0 << 60;
+      QTest::addRow("%s, right to left, caret at the start", name.data()) << style << QString::fromUtf8("مرحبا") << 0 << 0 << 60;
+      QTest::addRow("%s, right to left past the edge", name.data())
+          << style << QString::fromUtf8("שלום עולם שלום עולם 12,5") << 24 << 0 << 60;
     }
   }
   void sameAsLineEdit() {
