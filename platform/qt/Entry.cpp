@@ -26,6 +26,7 @@
 
 #include "Accessible.h"
 #include "Dispatch.h"
+#include "X11Selection.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ void Entry::cut() {
 }
 
 void Entry::paste(QClipboard::Mode mode) {
-  const QString clip = QGuiApplication::clipboard()->text(mode);
+  const QString clip = SelectionText(mode);
   Edit([&] { model_.Paste(clip); });
 }
 
@@ -705,7 +706,7 @@ void Entry::mousePressEvent(QMouseEvent* event) {
       Edit([&] {
         model_.Deselect();
         model_.MoveCursor(positionAt(x), false);
-        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        model_.Paste(SelectionText(QClipboard::Selection));
       });
     }
   });

@@ -1,0 +1,189 @@
+#include "X11Selection.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace {
+
+// The owner's announced size from which the toolkit's incremental read goes wrong: it keeps the
+// size in an int and reserves it and one byte more for a terminator; from 2^31 - 1 on that sum
+// no longer fits, it grows its buffer in int arithmetic as the pieces come, and the offsets
+// overflow once 2^31 bytes have come. Below, the reservation holds the whole text. The entry
+// takes 2^30 characters, 2^30 bytes of ASCII, so no text it could hold whole is refused.
+constexpr std::uint64_t kRefusedFrom = (std::uint64_t{1} << 31) - 1;
+
+// How long the owner may take to answer, and between two pieces of its transfer.
+constexpr std::chrono::milliseconds kPatience{1000};
+
+using Clock = std::chrono::steady_clock;
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> Own(T* reply) {
+  return Reply<T>(reply, &std::free);
+}
+
+enum class Verdict { kFetch, kRefuse };
+
+// Our connection to the toolkit's X server, opened at the first check and kept; a broken one is
+// opened again at the next.
+class Link {
+ public:
+  ~Link() {
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+  }
+
+  Verdict Check(QClipboard::Mode mode) {
+    if (!Open()) return Verdict::kFetch;
+    const xcb_atom_t selection = mode == QClipboard::Selection ? XCB_ATOM_PRIMARY : clipboard_;
+    auto owner = Own(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection),
+                                                   nullptr));
+    if (owner == nullptr || owner->owner == XCB_NONE || !SameOwnerForToolkit(selection, owner->owner))
+      return Verdict::kFetch;
+
+    const xcb_window_t window = xcb_generate_id(connection_);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_convert_selection(connection_, window, selection, utf8_, property_, XCB_CURRENT_TIME);
+    const Verdict verdict = Transfer(window, selection);
+    // Gone with its window, a transfer left unread ends for owners that watch the requestor.
+    xcb_destroy_window(connection_, window);
+    xcb_flush(connection_);
+    return verdict;
+  }
+
+ private:
+  bool Open() {
+    if (connection_ != nullptr && xcb_connection_has_error(connection_) == 0) return true;
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+    int screen_number = 0;
+    connection_ = xcb_connect(nullptr, &screen_number);
+    if (xcb_connection_has_error(connection_) != 0) return false;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = screen_number; i > 0 && screens.rem > 0; --i) xcb_screen_next(&screens);
+    if (screens.rem == 0) return false;
+    root_ = screens.data->root;
+    const char* names[] = {"CLIPBOARD", "UTF8_STRING", "INCR", "_VUZ_SELECTION_SIZE"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t* atoms[] = {&clipboard_, &utf8_, &incr_, &property_};
+    bool all = true;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      auto reply = Own(xcb_intern_atom_reply(connection_, cookies[i], nullptr));
+      all = all && reply != nullptr;
+      if (reply != nullptr) *atoms[i] = reply->atom;
+    }
+    return all;
+  }
+
+  // Whether the toolkit sees the same owner: our connection goes to $DISPLAY, the toolkit's may
+  // have been given another server (-display); there, nothing is checked.
+  bool SameOwnerForToolkit(xcb_atom_t selection, xcb_window_t owner) const {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* toolkit = x11 != nullptr ? x11->connection() : nullptr;
+    if (toolkit == nullptr) return false;
+    auto theirs =
+        Own(xcb_get_selection_owner_reply(toolkit, xcb_get_selection_owner(toolkit, selection), nullptr));
+    return theirs != nullptr && theirs->owner == owner;
+  }
+
+  // The owner's answer to the conversion into `window`'s property, and its transfer read out
+  // when it is an incremental one of a size the toolkit can take.
+  Verdict Transfer(xcb_window_t window, xcb_atom_t selection) {
+    auto answer = WaitFor(Clock::now() + kPatience, [&](const xcb_generic_event_t* e) {
+      const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+      return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY && n->requestor == window &&
+             n->selection == selection;
+    });
+    if (answer == nullptr) return Verdict::kRefuse;  // no answer: the toolkit would wait in vain
+    if (reinterpret_cast<const xcb_selection_notify_event_t*>(answer.get())->property == XCB_NONE)
+      return Verdict::kFetch;  // no UTF-8 text: the toolkit asks for its other forms
+    auto head = Own(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+    if (head == nullptr) return Verdict::kFetch;
+    if (head->type != incr_) {
+      xcb_delete_property(connection_, window, property_);
+      return Verdict::kFetch;  // the whole text in one property: as large as a request, no more
+    }
+    // The INCR property's value is a lower bound of the size in bytes.
+    std::uint64_t size = 0;
+    if (head->format == 32 && xcb_get_property_value_length(head.get()) >= 4)
+      size = *static_cast<const std::uint32_t*>(xcb_get_property_value(head.get()));
+    if (size >= kRefusedFrom) return Verdict::kRefuse;
+    // Deleting the property asks for each piece; an empty piece ends the transfer. An owner that
+    // sends more than it announced is refused where the toolkit's offsets would overflow.
+    std::uint64_t received = 0;
+    xcb_delete_property(connection_, window, property_);
+    for (;;) {
+      auto piece = WaitFor(Clock::now() + kPatience, [&](const xcb_generic_event_t* e) {
+        const auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        return (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && n->window == window && n->atom == property_ &&
+               n->state == XCB_PROPERTY_NEW_VALUE;
+      });
+      if (piece == nullptr) return Verdict::kRefuse;
+      auto length = Own(xcb_get_property_reply(
+          connection_, xcb_get_property(connection_, 0, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+          nullptr));
+      xcb_delete_property(connection_, window, property_);
+      if (length == nullptr) return Verdict::kFetch;
+      const std::uint64_t bytes = std::uint64_t{length->bytes_after};
+      if (bytes == 0) return Verdict::kFetch;
+      received += bytes;
+      if (received >= kRefusedFrom) return Verdict::kRefuse;
+    }
+  }
+
+  // The first event that `matches`, or none by the deadline (or on a broken connection). Events
+  // that do not match are ours from earlier checks, and dropped.
+  template <typename Matches>
+  Reply<xcb_generic_event_t> WaitFor(Clock::time_point deadline, Matches matches) {
+    for (;;) {
+      xcb_flush(connection_);
+      while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
+        if (matches(e)) return Own(e);
+        std::free(e);
+      }
+      if (xcb_connection_has_error(connection_) != 0) return Own<xcb_generic_event_t>(nullptr);
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return Own<xcb_generic_event_t>(nullptr);
+      pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(left));
+    }
+  }
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_atom_t clipboard_ = XCB_NONE, utf8_ = XCB_NONE, incr_ = XCB_NONE, property_ = XCB_NONE;
+};
+
+}  // namespace
+
+bool SelectionTextFetchable(QClipboard::Mode mode) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (mode == QClipboard::Clipboard ? clipboard->ownsClipboard()
+                                    : mode != QClipboard::Selection || clipboard->ownsSelection())
+    return true;
+  static Link link;
+  return link.Check(mode) == Verdict::kFetch;
+}
+
+QString SelectionText(QClipboard::Mode mode) {
+  if (SelectionTextFetchable(mode)) return QGuiApplication::clipboard()->text(mode);
+  QApplication::beep();
+  return QString();
+}
