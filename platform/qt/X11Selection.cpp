@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -15,15 +16,23 @@
 
 namespace {
 
-// The owner's announced size from which the toolkit's incremental read goes wrong: it keeps the
-// size in an int and reserves it and one byte more for a terminator; from 2^31 - 1 on that sum
-// no longer fits, it grows its buffer in int arithmetic as the pieces come, and the offsets
-// overflow once 2^31 bytes have come. Below, the reservation holds the whole text. The entry
-// takes 2^30 characters, 2^30 bytes of ASCII, so no text it could hold whole is refused.
-constexpr std::uint64_t kRefusedFrom = (std::uint64_t{1} << 31) - 1;
+// The size from which a transfer is refused, announced or read. The toolkit keeps the announced
+// size, its offsets and its buffer's growth in ints: it reserves the announced size and a byte
+// more for a terminator (no longer in an int from 2^31 - 1), and where the size was not announced
+// (or was too small) it grows the buffer as the pieces come to the offset, the piece (up to a
+// request's 16 MiB) and a margin, and writes past it once that sum passes 2^31 - 1. Refused from
+// 16 MiB below 2^31, none of these sums passes it. The entry takes 2^30 characters; of the texts
+// it could hold whole, only those of more than 2^31 - 2^24 bytes of UTF-8 (of 7 * 10^8 characters
+// and more, nearly all outside ASCII) are lost, and it could take them only a few bytes further.
+constexpr std::uint64_t kRefusedFrom = (std::uint64_t{1} << 31) - (std::uint64_t{1} << 24);
 
-// How long the owner may take to answer, and between two pieces of its transfer.
+// How long the owner may take to answer, and between two pieces of its transfer; and how long the
+// whole check may take. A transfer found too large is still read out to its end within that
+// time, for owners that serve one requestor at a time and would wait for ever for the rest to be
+// taken (as xclip does, which announces no size: 2 GiB of it are read before the size is known,
+// its 3 GB in about a second).
 constexpr std::chrono::milliseconds kPatience{1000};
+constexpr std::chrono::milliseconds kLongest{3000};
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,7 +56,7 @@ class Link {
 
   Verdict Check(QClipboard::Mode mode) {
     if (!Open()) return Verdict::kFetch;
-    const xcb_atom_t selection = mode == QClipboard::Selection ? XCB_ATOM_PRIMARY : clipboard_;
+    const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t{XCB_ATOM_PRIMARY} : clipboard_;
     auto owner = Own(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection),
                                                    nullptr));
     if (owner == nullptr || owner->owner == XCB_NONE || !SameOwnerForToolkit(selection, owner->owner))
@@ -102,9 +111,11 @@ class Link {
   }
 
   // The owner's answer to the conversion into `window`'s property, and its transfer read out
-  // when it is an incremental one of a size the toolkit can take.
+  // when it is an incremental one.
   Verdict Transfer(xcb_window_t window, xcb_atom_t selection) {
-    auto answer = WaitFor(Clock::now() + kPatience, [&](const xcb_generic_event_t* e) {
+    const Clock::time_point start = Clock::now(), last = start + kLongest;
+    const auto next = [&] { return std::min(Clock::now() + kPatience, last); };
+    auto answer = WaitFor(next(), [&](const xcb_generic_event_t* e) {
       const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
       return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY && n->requestor == window &&
              n->selection == selection;
@@ -119,31 +130,28 @@ class Link {
       xcb_delete_property(connection_, window, property_);
       return Verdict::kFetch;  // the whole text in one property: as large as a request, no more
     }
-    // The INCR property's value is a lower bound of the size in bytes.
-    std::uint64_t size = 0;
-    if (head->format == 32 && xcb_get_property_value_length(head.get()) >= 4)
-      size = *static_cast<const std::uint32_t*>(xcb_get_property_value(head.get()));
-    if (size >= kRefusedFrom) return Verdict::kRefuse;
-    // Deleting the property asks for each piece; an empty piece ends the transfer. An owner that
-    // sends more than it announced is refused where the toolkit's offsets would overflow.
+    // The INCR property's value is a lower bound of the size in bytes (some owners give none).
+    if (head->format == 32 && xcb_get_property_value_length(head.get()) >= 4 &&
+        *static_cast<const std::uint32_t*>(xcb_get_property_value(head.get())) >= kRefusedFrom)
+      return Verdict::kRefuse;  // left unread: the owner's transfer never starts
+    // Deleting the property asks for each piece; an empty piece ends the transfer. Past the size
+    // the toolkit can take, the rest is still read (not looked at) until the end or the time is up.
     std::uint64_t received = 0;
     xcb_delete_property(connection_, window, property_);
     for (;;) {
-      auto piece = WaitFor(Clock::now() + kPatience, [&](const xcb_generic_event_t* e) {
+      auto piece = WaitFor(next(), [&](const xcb_generic_event_t* e) {
         const auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(e);
         return (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && n->window == window && n->atom == property_ &&
                n->state == XCB_PROPERTY_NEW_VALUE;
       });
-      if (piece == nullptr) return Verdict::kRefuse;
+      if (piece == nullptr) return Verdict::kRefuse;  // stalled, or too slow to finish in time
       auto length = Own(xcb_get_property_reply(
           connection_, xcb_get_property(connection_, 0, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
           nullptr));
+      if (length == nullptr) return Verdict::kRefuse;
+      received += length->bytes_after;
       xcb_delete_property(connection_, window, property_);
-      if (length == nullptr) return Verdict::kFetch;
-      const std::uint64_t bytes = std::uint64_t{length->bytes_after};
-      if (bytes == 0) return Verdict::kFetch;
-      received += bytes;
-      if (received >= kRefusedFrom) return Verdict::kRefuse;
+      if (length->bytes_after == 0) return received < kRefusedFrom ? Verdict::kFetch : Verdict::kRefuse;
     }
   }
 

@@ -1,10 +1,12 @@
 // A small X11 selection owner for the paste tests: owns CLIPBOARD and PRIMARY and offers text
-// (TARGETS, UTF8_STRING) in an incremental transfer (INCR) that announces SIZE bytes.
+// (TARGETS, UTF8_STRING) in an incremental transfer (INCR) that announces SIZE bytes (or ANNOUNCED).
 //
-//   selection_owner MODE SIZE LOG
+//   selection_owner MODE[:ANNOUNCED] SIZE LOG
 //
 //   stall   announces SIZE and never sends a byte
 //   serve   sends SIZE bytes ('a' to 'z' over and over) in pieces of 64 KiB
+//   flood   the same in pieces of 4 MiB, as fast as the requestor takes them
+//   small   the SIZE bytes at once, with no incremental transfer
 //   silent  never answers a request for UTF8_STRING (TARGETS it answers)
 //
 // Each requestor is served on its own (a requestor that goes away ends its transfer). Appends a
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPiece = 64 * 1024;
 
 xcb_connection_t* connection;
 
@@ -55,8 +56,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: selection_owner stall|serve|silent SIZE LOG\n");
     return 2;
   }
-  const std::string mode = argv[1];
+  // MODE:N announces N bytes in place of SIZE.
+  std::string mode = argv[1];
   const std::uint64_t size = std::strtoull(argv[2], nullptr, 10);
+  std::uint64_t announce = size;
+  if (const std::size_t colon = mode.find(':'); colon != std::string::npos) {
+    announce = std::strtoull(mode.c_str() + colon + 1, nullptr, 10);
+    mode.resize(colon);
+  }
   const char* log = argv[3];
   int screen_number = 0;
   connection = xcb_connect(nullptr, &screen_number);
@@ -90,7 +97,9 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
 
-  std::vector<char> piece(kPiece + 26);
+  const std::uint32_t piece_size =
+      mode == "flood" ? 4u << 20 : mode == "small" ? static_cast<std::uint32_t>(size) : 64u << 10;
+  std::vector<char> piece(piece_size + 26);
   for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + i % 26);
   std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer> transfers;
   while (xcb_generic_event_t* e = xcb_wait_for_event(connection)) {
@@ -112,8 +121,11 @@ int main(int argc, char** argv) {
                             offered);
       } else if (r->target == utf8 && mode == "silent") {
         answer = false;
+      } else if (r->target == utf8 && mode == "small") {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, utf8, 8, piece_size,
+                            piece.data());
       } else if (r->target == utf8) {
-        const std::uint32_t announced = static_cast<std::uint32_t>(size);
+        const std::uint32_t announced = static_cast<std::uint32_t>(announce);
         const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, r->requestor, XCB_CW_EVENT_MASK, &watch);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, incr, 32, 1,
@@ -131,9 +143,9 @@ int main(int argc, char** argv) {
       if (t != transfers.end() && p->state == XCB_PROPERTY_DELETE) {
         if (!t->second.started) Log(log, "started");
         t->second.started = true;
-        if (mode == "serve") {
+        if (mode == "serve" || mode == "flood") {
           const std::uint64_t left = size - t->second.sent;
-          const auto n = static_cast<std::uint32_t>(left < kPiece ? left : kPiece);
+          const auto n = static_cast<std::uint32_t>(left < piece_size ? left : piece_size);
           xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p->window, p->atom, utf8, 8, n,
                               piece.data() + t->second.sent % 26);
           t->second.sent += n;

@@ -71,20 +71,32 @@ class TestSelection : public QObject {
                    {"middle click", Action::kMiddleClick},
                    {"menu's Paste", Action::kMenuPaste}};
     const qint64 gib3 = qint64{3} << 30;
+    const qint64 kLimit = (qint64{1} << 31) - (qint64{1} << 24);
     for (const auto& a : actions) {
       // 3 GiB announced and never sent: refused at once, the owner's transfer never started.
       QTest::addRow("3 GiB, %s", a.name) << "stall" << gib3 << a.action << "ab" << false << 500;
-      // Where the toolkit's size and offsets stop fitting: from 2^31 - 1 on.
-      QTest::addRow("2^31 - 1, %s", a.name) << "stall" << (qint64{1} << 31) - 1 << a.action << "ab" << false << 500;
+      // Where the toolkit's size, offsets and margins stop fitting in ints: from 2^31 - 2^24 on.
+      QTest::addRow("2^31 - 2^24, %s", a.name) << "stall" << kLimit << a.action << "ab" << false << 500;
+      // A plain answer, with no incremental transfer: the check only looks at its type.
+      QTest::addRow("12 bytes, %s", a.name) << "small" << qint64{12} << a.action << "ab" + Pattern(12) << false
+                                            << 500;
       // No answer at all: given up after a second, not the toolkit's five.
       QTest::addRow("silent, %s", a.name) << "silent" << qint64{10} << a.action << "ab" << false << 1500;
       // A megabyte in pieces: read out by the check, then pasted whole by the toolkit.
       QTest::addRow("1 MB, %s", a.name) << "serve" << qint64{1000000} << a.action
                                         << "ab" + Pattern(1000000) << true << 3000;
     }
+    // 3 GiB sent as fast as they are taken: the toolkit's read would overflow its buffer at 2 GiB.
+    QTest::addRow("3 GiB sent, Ctrl+V") << "flood" << gib3 << Action::kCtrlV << "ab" << false << 500;
+    QTest::addRow("3 GiB sent, middle click") << "flood" << gib3 << Action::kMiddleClick << "ab" << false << 500;
     // Just below, the check reads the transfer out (it starts it), which never comes: given up.
-    QTest::addRow("2^31 - 2, read and stalled") << "stall" << (qint64{1} << 31) - 2 << Action::kCtrlV << "ab"
-                                                << true << 1500;
+    QTest::addRow("2^31 - 2^24 - 1, read and stalled") << "stall" << kLimit - 1 << Action::kCtrlV << "ab" << true
+                                                       << 1500;
+    // Announced as nothing (as xclip does) or as less than sent: refused once the bytes read
+    // come to the limit, the rest still read so that the owner ends its transfer.
+    QTest::addRow("3 GiB sent, announced 0") << "flood:0" << gib3 << Action::kCtrlV << "ab" << true << 3500;
+    QTest::addRow("3 GiB sent, announced 1 MB") << "flood:1000000" << gib3 << Action::kMiddleClick << "ab" << true
+                                                << 3500;
   }
 
   void paste() {
@@ -119,6 +131,7 @@ class TestSelection : public QObject {
     QVERIFY(offered != nullptr && offered->formats().contains(QStringLiteral("text/plain")));
     QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms after").arg(timer.elapsed())));
     QCOMPARE(OwnerLog().contains("started"), transfer);
+    if (mode.startsWith(QLatin1String("flood:"))) QVERIFY2(OwnerLog().contains("finished"), "the transfer never ended");
     QVERIFY(owner_.state() == QProcess::Running);
   }
 
