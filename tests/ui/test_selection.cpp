@@ -3,7 +3,13 @@
 // overflow its buffer), a stalled one after a second; ordinary incremental transfers paste whole.
 // Runs under an X server of its own (x_session.sh); the owner is selection_owner, named by
 // VUZ_SELECTION_OWNER.
+#include <QAccessible>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -133,6 +139,56 @@ class TestSelection : public QObject {
     QCOMPARE(OwnerLog().contains("started"), transfer);
     if (mode.startsWith(QLatin1String("flood:"))) QVERIFY2(OwnerLog().contains("finished"), "the transfer never ended");
     QVERIFY(owner_.state() == QProcess::Running);
+  }
+
+  // A screen reader's PasteText, which the toolkit's bridge answers with the clipboard's text:
+  // refused (answered false) for an owner of 3 GiB, pasted for one of 12 bytes. Under AT-SPI
+  // only (a11y_session.sh), where the bridge serves the accessibility bus.
+  void screenReaderPaste_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("3 GiB") << "flood" << (qint64{3} << 30) << false;
+    QTest::newRow("12 bytes") << "small" << qint64{12} << true;
+  }
+
+  void screenReaderPaste() {
+    QFETCH(QString, mode);
+    QFETCH(qint64, size);
+    QFETCH(bool, pasted);
+    if (qEnvironmentVariableIsEmpty("VUZ_A11Y_SESSION")) QSKIP("no accessibility bus (run under a11y_session.sh)");
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    const QDBusConnection bridge(QStringLiteral("a11y"));
+    QTRY_VERIFY_WITH_TIMEOUT(bridge.isConnected(), 10000);
+    // A reader's own connection to the accessibility bus.
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress")));
+    QVERIFY(address.isValid());
+    QDBusConnection reader = QDBusConnection::connectToBus(address.value(), QStringLiteral("reader"));
+    QVERIFY(reader.isConnected());
+    QVERIFY(StartOwner(mode, size));
+    Entry entry;
+    entry.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&entry));
+    entry.setText(QStringLiteral("ab"));
+    const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&entry));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        bridge.baseService(), QStringLiteral("/org/a11y/atspi/accessible/%1").arg(id),
+        QStringLiteral("org.a11y.atspi.EditableText"), QStringLiteral("PasteText"));
+    call << 2;
+    QElapsedTimer timer;
+    timer.start();
+    // Asked asynchronously: the bridge answers from this thread's event loop.
+    QDBusPendingCall pending = reader.asyncCall(call, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 10000));
+    qInfo("PasteText: %lld ms", timer.elapsed());
+    const QDBusPendingReply<bool> reply = pending;
+    QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
+    QCOMPARE(reply.value(), pasted);
+    QCOMPARE(entry.text(), pasted ? "ab" + Pattern(12) : QStringLiteral("ab"));
+    QVERIFY(timer.elapsed() < 2000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("reader"));
   }
 
   // A real owner's incremental transfer (xclip's pieces of its own size) still pastes whole:
