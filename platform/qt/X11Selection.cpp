@@ -77,13 +77,13 @@ class Link {
  private:
   bool Open() {
     if (connection_ != nullptr && xcb_connection_has_error(connection_) == 0) return true;
-    if (connection_ != nullptr) xcb_disconnect(connection_);
+    if (connection_ != nullptr) Close();
     int screen_number = 0;
     connection_ = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(connection_) != 0) return false;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int i = screen_number; i > 0 && screens.rem > 0; --i) xcb_screen_next(&screens);
-    if (screens.rem == 0) return false;
+    if (screens.rem == 0) return Close();
     root_ = screens.data->root;
     const char* names[] = {"CLIPBOARD", "UTF8_STRING", "INCR", "_VUZ_SELECTION_SIZE"};
     xcb_intern_atom_cookie_t cookies[std::size(names)];
@@ -96,7 +96,13 @@ class Link {
       all = all && reply != nullptr;
       if (reply != nullptr) *atoms[i] = reply->atom;
     }
-    return all;
+    return all || Close();
+  }
+
+  bool Close() {
+    xcb_disconnect(connection_);
+    connection_ = nullptr;
+    return false;
   }
 
   // Whether the toolkit sees the same owner: our connection goes to $DISPLAY, the toolkit's may
