@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -119,8 +118,8 @@ class Link {
   // The owner's answer to the conversion into `window`'s property, and its transfer read out
   // when it is an incremental one.
   Verdict Transfer(xcb_window_t window, xcb_atom_t selection) {
-    const Clock::time_point start = Clock::now(), last = start + kLongest;
-    const auto next = [&] { return std::min(Clock::now() + kPatience, last); };
+    const Clock::time_point last = Clock::now() + kLongest;
+    const auto next = [] { return Clock::now() + kPatience; };
     auto answer = WaitFor(next(), [&](const xcb_generic_event_t* e) {
       const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
       return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY && n->requestor == window &&
@@ -156,6 +155,9 @@ class Link {
           nullptr));
       if (length == nullptr) return Verdict::kRefuse;
       received += length->bytes_after;
+      // Out of time: this piece is left, so that the owner does not write its next one into a
+      // window that is gone (xclip ends on that error). A piece asked for has its full second.
+      if (length->bytes_after != 0 && Clock::now() + kPatience >= last) return Verdict::kRefuse;
       xcb_delete_property(connection_, window, property_);
       if (length->bytes_after == 0) return received < kRefusedFrom ? Verdict::kFetch : Verdict::kRefuse;
     }

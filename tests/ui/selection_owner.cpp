@@ -6,12 +6,14 @@
 //   stall   announces SIZE and never sends a byte
 //   serve   sends SIZE bytes ('a' to 'z' over and over) in pieces of 64 KiB
 //   flood   the same in pieces of 4 MiB, as fast as the requestor takes them
+//   trickle the same in pieces of 64 KiB, each 20 ms after it was asked for
 //   small   the SIZE bytes at once, with no incremental transfer
 //   silent  never answers a request for UTF8_STRING (TARGETS it answers)
 //
 // Each requestor is served on its own (a requestor that goes away ends its transfer). Appends a
 // line to LOG whenever a requestor starts a transfer ("started", by deleting the INCR property)
-// and finishes one ("finished"); prints "ready" once it owns both selections.
+// and finishes one ("finished"), and for each error the server reports ("error"); prints "ready" once it owns both selections.
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
   std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer> transfers;
   while (xcb_generic_event_t* e = xcb_wait_for_event(connection)) {
     const int type = e->response_type & 0x7f;
+    if (e->response_type == 0) Log(log, "error");  // as a window gone while it is written to
     if (type == XCB_SELECTION_CLEAR) return 0;
     if (type == XCB_SELECTION_REQUEST) {
       const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
@@ -143,7 +146,8 @@ int main(int argc, char** argv) {
       if (t != transfers.end() && p->state == XCB_PROPERTY_DELETE) {
         if (!t->second.started) Log(log, "started");
         t->second.started = true;
-        if (mode == "serve" || mode == "flood") {
+        if (mode == "trickle") usleep(20000);
+        if (mode == "serve" || mode == "flood" || mode == "trickle") {
           const std::uint64_t left = size - t->second.sent;
           const auto n = static_cast<std::uint32_t>(left < piece_size ? left : piece_size);
           xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p->window, p->atom, utf8, 8, n,

@@ -101,6 +101,9 @@ class TestSelection : public QObject {
     // Announced as nothing (as xclip does) or as less than sent: refused once the bytes read
     // come to the limit, the rest still read so that the owner ends its transfer.
     QTest::addRow("3 GiB sent, announced 0") << "flood:0" << gib3 << Action::kCtrlV << "ab" << true << 3500;
+    // Too slow to end within the check's three seconds: given up, the piece in hand left unread
+    // so that the owner does not write into the window gone.
+    QTest::addRow("1 GiB too slowly") << "trickle:0" << (qint64{1} << 30) << Action::kCtrlV << "ab" << true << 3500;
     QTest::addRow("3 GiB sent, announced 1 MB") << "flood:1000000" << gib3 << Action::kMiddleClick << "ab" << true
                                                 << 3500;
   }
@@ -137,6 +140,8 @@ class TestSelection : public QObject {
     QVERIFY(offered != nullptr && offered->formats().contains(QStringLiteral("text/plain")));
     QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms after").arg(timer.elapsed())));
     QCOMPARE(OwnerLog().contains("started"), transfer);
+    QTest::qWait(100);  // the owner's answer to the last piece asked for
+    QVERIFY2(!OwnerLog().contains("error"), "the owner wrote to a window gone");
     if (mode.startsWith(QLatin1String("flood:"))) QVERIFY2(OwnerLog().contains("finished"), "the transfer never ended");
     QVERIFY(owner_.state() == QProcess::Running);
   }
