@@ -22,7 +22,7 @@ namespace {
 // request's 16 MiB) and a margin, and writes past it once that sum passes 2^31 - 1. Refused from
 // 16 MiB below 2^31, none of these sums passes it. The entry takes 2^30 characters; of the texts
 // it could hold whole, only those of more than 2^31 - 2^24 bytes of UTF-8 (of 7 * 10^8 characters
-// and more, nearly all outside ASCII) are lost, and it could take them only a few bytes further.
+// and more, nearly all outside ASCII) are lost, and the toolkit would read at most 16 MiB more.
 constexpr std::uint64_t kRefusedFrom = (std::uint64_t{1} << 31) - (std::uint64_t{1} << 24);
 
 // How long the owner may take to answer, and between two pieces of its transfer; and how long the
