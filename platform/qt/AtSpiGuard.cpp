@@ -15,6 +15,7 @@
 #include <QRect>
 
 #include "Entry.h"
+#include "X11Selection.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ namespace {
 const char kBridgeConnection[] = "a11y";
 const char kObjects[] = "/org/a11y/atspi/accessible";
 const char kText[] = "org.a11y.atspi.Text";
+const char kEditableText[] = "org.a11y.atspi.EditableText";
 
 // AT-SPI's coordinate types.
 constexpr uint kWindowCoordinates = 1;
@@ -55,6 +57,12 @@ class Guard : public QDBusVirtualObject {
       }
       if (text != nullptr && message.member() == QLatin1String("GetStringAtOffset") && args.size() == 2)
         return StringAtOffset(message, connection, text, args.at(0).toInt(), args.at(1).toUInt());
+    }
+    // The bridge pastes the clipboard's text, asked of the toolkit: refused as the entry's own paste.
+    if (message.type() == QDBusMessage::MethodCallMessage && message.interface() == QLatin1String(kEditableText) &&
+        message.member() == QLatin1String("PasteText") && !SelectionTextFetchable(QClipboard::Clipboard)) {
+      connection.send(message.createReply(QVariant(false)));
+      return true;
     }
     return bridge_->handleMessage(message, connection);
   }

@@ -12,6 +12,9 @@
 //   AT-SPI has no such offset, and there is no character there.
 // - GetStringAtOffset, which the bridge does not know (every call failed): answered from the
 //   text interface's segments, as its GetTextAtOffset answers.
+// - PasteText: the bridge asks the toolkit for the clipboard's text, which another program on
+//   X11 may offer in a size the toolkit's transfer cannot take (X11Selection.h); refused here
+//   (answered false) where the entry's own paste is.
 // And the bridge's connection takes in a message of any size the bus carries (a text of 10^8
 // characters set by a screen reader), where libdbus stopped reading it for good.
 #pragma once

@@ -28,6 +28,7 @@
 
 #include "Accessible.h"
 #include "Dispatch.h"
+#include "X11Selection.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ void Entry::cut() {
 }
 
 void Entry::paste(QClipboard::Mode mode) {
-  const QString clip = QGuiApplication::clipboard()->text(mode);
+  const QString clip = SelectionText(mode);
   Edit([&] { model_.Paste(clip); });
 }
 
@@ -794,7 +795,7 @@ void Entry::mouseReleaseEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
       Edit([&] {
         model_.Deselect();
-        model_.Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        model_.Paste(SelectionText(QClipboard::Selection));
       });
     }
   });

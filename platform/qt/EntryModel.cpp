@@ -8,6 +8,8 @@
 #include <QTextBoundaryFinder>
 #include <QVersionNumber>
 
+#include "X11Selection.h"
+
 namespace {
 
 // The characters around a position that a boundary is first looked for in; the window doubles
@@ -645,7 +647,7 @@ bool EntryModel::Key(QKeyEvent* e) {
     const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
                            e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
                            e->key() == Qt::Key_Insert;
-    Paste(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+    Paste(SelectionText(selection ? QClipboard::Selection : QClipboard::Clipboard));
   } else if (e == QKeySequence::Cut) {
     Copy(SelectedText());
     RemoveSelection();
