@@ -262,6 +262,10 @@ void ContextMenu(QWidget* field, int x, bool by_mouse, int pick) {
   }
   if (QApplication::activePopupWidget() == menu) menu->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The X server's focus events of the menu's closing (its grab let go) come in as it sends
+  // them, on a loaded machine after the step's comparison: a round trip to the server takes
+  // them all in, for both widgets alike.
+  QGuiApplication::sync();
   QCoreApplication::processEvents();
 }
 
