@@ -171,7 +171,17 @@ class EntryModel {
   void Reapply(Command& command);
   void TruncateRedo();
   void EnforceBudget();
-  void UpdateDirection(int from);
+  // After `removed` characters at `from` were replaced by `inserted`. An edit costs what it
+  // touches, at any length of the text: it looks at the inserted text and at the characters on
+  // either side of it, and at most kStrongKept places. One cost is not bounded so: when an edit
+  // takes away every strong character listed and the list was not complete (the text had more
+  // than kStrongKept of them after it, or it was set whole and looked at up to its first one),
+  // the text beyond is looked at up to its next strong character, once: what has been looked
+  // at is then known until an insertion passes kStrongKept again. So only a text with more
+  // than kStrongKept letters before a long run without any, made and unmade by one edit again
+  // and again (an undo and redo of those letters), costs a look over that run each time, as
+  // every key cost before; the entry's numbers never come near it.
+  void UpdateDirection(int from, int removed, int inserted);
   int Boundary(int position, QTextLayout::CursorMode mode, bool forward) const;
   std::pair<int, int> FindSegment(int offset, Unit unit) const;
 
@@ -179,7 +189,11 @@ class EntryModel {
   int cursor_ = 0;
   int anchor_ = 0;
   Qt::LayoutDirection direction_ = Qt::LeftToRight;
-  int first_strong_ = 0;  // where the first character of a strong direction is; size: none
+  // Where the first characters of a strong direction start, in order: all those before
+  // known_, which is size() when the list is complete; empty only when it is complete.
+  static constexpr std::size_t kStrongKept = 64;
+  std::vector<int> strong_;
+  int known_ = 0;
 
   std::vector<Command> history_;
   std::size_t done_ = 0;
