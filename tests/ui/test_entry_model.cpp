@@ -271,6 +271,11 @@ class EntryModelTest : public QObject {
     QTest::newRow("pair: joined, the second half typed") << "12" + kHigh + "b" << 3 << 0 << kLow;
     QTest::newRow("pair: joined, the first half typed") << "12" + kLow + "b" << 2 << 0 << kHigh;
     QTest::newRow("pair: the halves of two joined") << m.left(1) + "1" + kLow << 1 << 1 << "";
+    // An emoji is of no strong direction; either half of it alone is left to right.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("pair: an emoji split") << "1" + emoji + h << 2 << 0 << "5";
+    QTest::newRow("pair: an emoji's second half removed") << "1" + emoji + h << 2 << 1 << "";
+    QTest::newRow("pair: an emoji joined") << "1" + emoji.left(1) + "5" + emoji.right(1) + h << 2 << 1 << "";
   }
   void directionAfterAnEdit() {
     QFETCH(QString, initial);
@@ -356,6 +361,36 @@ class EntryModelTest : public QObject {
                                .arg(seed).arg(step).arg(what).arg(int(model.direction())).arg(model.text())));
       }
     }
+  }
+
+  // More strong characters than the model keeps the places of, then digits, then one of the
+  // other direction: the first ones taken away, the direction is that of the next one, however
+  // the text was made (typed one by one with one more put in front, or inserted at once).
+  void directionPastTheKeptLetters() {
+    EntryModel model;
+    const auto check = [&](const char* when) {
+      QVERIFY2(model.direction() == PlainDirection(model.text()), when);
+    };
+    model.SetText("1");
+    for (int i = 0; i < 64; ++i) model.Insert("b1");
+    model.Insert(QString(10, QChar('7')) + kHebrew);
+    check("typed");
+    model.MoveCursor(0, false);
+    model.Insert("c");
+    check("one more in front");
+    model.SetSelection(0, 127);  // all but the last "b1" and the digit before it
+    model.RemoveSelection();
+    QCOMPARE(model.text().left(2), QString("1b"));
+    check("the first ones removed");
+    model.Undo();
+    check("undone");
+    model.SetText("1");
+    model.Insert(QString(64, QChar('b')) + QString(10, QChar('7')) + QString(36, kHebrew.at(0)));
+    check("inserted at once");
+    model.SetSelection(1, 64);
+    model.RemoveSelection();
+    QCOMPARE(model.direction(), Qt::RightToLeft);
+    check("the first ones removed");
   }
 
   // Typing and Backspace at the start of ten million digits cost each key about what they cost
