@@ -142,7 +142,6 @@ void EntryModel::Deselect() {
 // known_ is that text looked at, up to its first strong character (see the header).
 void EntryModel::UpdateDirection(int from, int removed, int inserted) {
   const int length = size();
-  const int old_length = length - inserted + removed;
   // The direction of the character that starts at `i`, or DirON when none of a strong
   // direction starts there.
   const auto strong_at = [&](int i) {
@@ -163,10 +162,10 @@ void EntryModel::UpdateDirection(int from, int removed, int inserted) {
     const auto last = std::lower_bound(first, strong_.end(), old_end);
     std::vector<int> after;
     int known = new_end;  // when the edit reaches past what was known
-    if (known_ >= old_length || old_end <= known_) {
+    if (old_end <= known_) {
       after.assign(last, strong_.end());
       for (int& place : after) place += inserted - removed;
-      known = known_ >= old_length ? length : known_ + inserted - removed;
+      known = known_ + inserted - removed;
     }
     strong_.erase(first, strong_.end());
     bool full = false;

@@ -307,8 +307,9 @@ class EntryModelTest : public QObject {
   // of them are kept, before runs of digits; every ASCII unit typed once.
   void directionThroughRandomEdits() {
     EntryModel model;
-    for (int u = 0; u < 0x80; ++u) {
-      model.SetText("1");
+    for (int u = 0; u < 0x80; ++u) {  // before a right-to-left letter
+      model.SetText("1" + kHebrew);
+      model.MoveCursor(1, false);
       model.Insert(QString(QChar(u)));
       QVERIFY2(model.direction() == PlainDirection(model.text()), qPrintable(QString("unit %1").arg(u)));
     }
@@ -365,7 +366,8 @@ class EntryModelTest : public QObject {
 
   // More strong characters than the model keeps the places of, then digits, then one of the
   // other direction: the first ones taken away, the direction is that of the next one, however
-  // the text was made (typed one by one with one more put in front, or inserted at once).
+  // the text was made (typed one by one with one more put in front, or inserted at once before
+  // one of the other direction).
   void directionPastTheKeptLetters() {
     EntryModel model;
     const auto check = [&](const char* when) {
@@ -384,8 +386,9 @@ class EntryModelTest : public QObject {
     check("the first ones removed");
     model.Undo();
     check("undone");
-    model.SetText("1");
-    model.Insert(QString(64, QChar('b')) + QString(10, QChar('7')) + QString(36, kHebrew.at(0)));
+    model.SetText("1" + QString(10, QChar('7')) + "b");
+    model.MoveCursor(1, false);
+    model.Insert(QString(64, kHebrew.at(0)) + QString(5, QChar('7')) + kHebrew);
     check("inserted at once");
     model.SetSelection(1, 64);
     model.RemoveSelection();
