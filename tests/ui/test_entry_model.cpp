@@ -400,10 +400,12 @@ class EntryModelTest : public QObject {
   // at the end, counted in the thread's processor time (each was 16 ms, a look over the whole
   // text); so does a letter typed there and taken away again, the first strong character. The
   // moving of the text in memory is all that is left (0.3 ms here). AddressSanitizer's build is
-  // allowed thirty times as much.
+  // allowed thirty times as much (its large allocations poison and quarantine their memory).
   void directionCostsWhatTheEditTouches() {
 #if defined(__SANITIZE_ADDRESS__)
     constexpr int kSlowdown = 30;
+#elif defined(__has_feature)
+    constexpr int kSlowdown = __has_feature(address_sanitizer) ? 30 : 1;
 #else
     constexpr int kSlowdown = 1;
 #endif
