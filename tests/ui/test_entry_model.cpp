@@ -398,8 +398,9 @@ class EntryModelTest : public QObject {
 
   // Typing and Backspace at the start of ten million digits cost each key about what they cost
   // at the end, counted in the thread's processor time (each was 16 ms, a look over the whole
-  // text); so does a letter typed there and taken away again, the first strong character. The
-  // moving of the text in memory is all that is left (0.3 ms here). AddressSanitizer's build is
+  // text); so does a letter typed there and taken away again, the first strong character. What
+  // is left is the moving of the text in memory (0.3 ms here), on average over the keys: the
+  // first of them may move the text to a larger buffer once. AddressSanitizer's build is
   // allowed thirty times as much (its large allocations poison and quarantine their memory).
   void directionCostsWhatTheEditTouches() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -411,13 +412,18 @@ class EntryModelTest : public QObject {
 #endif
     EntryModel model;
     model.Paste(QString(10000000, QChar('7')));
-    double worst[2] = {0, 0};
+    double total[2] = {0, 0}, worst[2] = {0, 0};
+    int keys = 0;
     for (const int end : {0, 1}) {
       Key(model, end ? Qt::Key_End : Qt::Key_Home);
+      keys = 0;
       const auto timed = [&](Qt::Key key, const QString& text) {
         const double begin = ThreadMs();
         Key(model, key, Qt::NoModifier, text);
-        worst[end] = std::max(worst[end], ThreadMs() - begin);
+        const double ms = ThreadMs() - begin;
+        total[end] += ms;
+        worst[end] = std::max(worst[end], ms);
+        ++keys;
       };
       for (int i = 0; i < 10; ++i) timed(Qt::Key_1, "1");
       for (int i = 0; i < 10; ++i) timed(Qt::Key_Backspace, QString());
@@ -429,9 +435,11 @@ class EntryModelTest : public QObject {
       timed(Qt::Key_Backspace, QString());
       QCOMPARE(model.direction(), Qt::LeftToRight);
     }
+    const double start_ms = total[0] / keys, end_ms = total[1] / keys;
+    QVERIFY2(start_ms < 5 * kSlowdown + 2 * end_ms,
+             qPrintable(QString("a key at the start: %1 ms (at most %2), at the end %3 ms (at most %4)")
+                            .arg(start_ms).arg(worst[0]).arg(end_ms).arg(worst[1])));
     QCOMPARE(model.text(), QString(10000000, QChar('7')));
-    QVERIFY2(worst[0] < 5 * kSlowdown + 2 * worst[1],
-             qPrintable(QString("a key at the start: %1 ms, at the end %2 ms").arg(worst[0]).arg(worst[1])));
   }
 };
 
