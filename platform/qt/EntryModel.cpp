@@ -205,8 +205,6 @@ void EntryModel::Apply(int from, int removed_length, const QString& with, QStrin
   if (listener_ != nullptr && removed.size() != removed_length) removed = text_.mid(from, removed_length);
   if (removed_length == text_.size()) {
     text_ = with;
-  } else if (removed_length == 0) {
-    text_.insert(from, with);  // leaves room to grow (Qt 6.11's replace makes a new copy each time)
   } else {
     text_.replace(from, removed_length, with);
   }
