@@ -172,15 +172,17 @@ class EntryModel {
   void TruncateRedo();
   void EnforceBudget();
   // After `removed` characters at `from` were replaced by `inserted`. An edit costs what it
-  // touches, at any length of the text: it looks at the inserted text and at the characters on
-  // either side of it, and at most kStrongKept places. One cost is not bounded so: when an edit
-  // takes away every strong character listed and the list was not complete (the text had more
-  // than kStrongKept of them after it, or it was set whole and looked at up to its first one),
-  // the text beyond is looked at up to its next strong character, once: what has been looked
-  // at is then known until an insertion passes kStrongKept again. So only a text with more
-  // than kStrongKept letters before a long run without any, made and unmade by one edit again
-  // and again (an undo and redo of those letters), costs a look over that run each time, as
-  // every key cost before; the entry's numbers never come near it.
+  // touches, at any length of the text: it looks at the characters on either side of it and at
+  // the inserted text (until kStrongKept strong characters are listed), and moves at most
+  // kStrongKept places. One cost is bounded otherwise: when an edit takes away every strong
+  // character listed while the list is not complete (the text holds more than kStrongKept of
+  // them, or was set whole and looked at only up to its first one), the text after the list is
+  // looked at up to its next strong character. That look is made once: what it passed stays
+  // known, until an insertion of strong characters passes kStrongKept and the list forgets its
+  // end. So only a text with more than kStrongKept letters before a long run without any, those
+  // letters taken away and put back by single edits again and again (an undo and redo of them),
+  // pays a look over the run each time, as every key paid before; the entry's numbers have no
+  // letters.
   void UpdateDirection(int from, int removed, int inserted);
   int Boundary(int position, QTextLayout::CursorMode mode, bool forward) const;
   std::pair<int, int> FindSegment(int offset, Unit unit) const;
