@@ -126,8 +126,9 @@ void EntryModel::SetText(const QString& text) {
   const int old_cursor = cursor_, old_anchor = anchor_;
   text_ = text.left(max_length_);
   last_segment_.reset();
-  first_strong_ = 0;
-  UpdateDirection(0);
+  strong_.clear();
+  known_ = 0;
+  UpdateDirection(0, 0, 0);
   cursor_ = anchor_ = size();
   history_.clear();
   done_ = 0;
@@ -184,25 +185,67 @@ void EntryModel::Deselect() {
   if (had_selection && listener_ != nullptr) listener_->SelectionSet();
 }
 
-// The direction of the text is that of its first strong character; the place of that
-// character is kept, so that an edit after it costs nothing and one before it only a look
-// from the edit on.
-void EntryModel::UpdateDirection(int from) {
+// The direction of the text is that of its first strong character. The places of the first
+// strong characters are kept (strong_, up to kStrongKept of them) with how far that list is
+// complete (known_), so that an edit looks only at what it changed: whether a character of a
+// strong direction starts at a place depends on the units there and on either side of it (a
+// surrogate pair is one character, its second half starts none), so the starts that an edit
+// can change are those from the unit before it to the unit after what it inserted. The list
+// before them stays, the list after them moves by the change of length, and the inserted
+// text is looked at until the list is full. Only when the list is left empty with text beyond
+// known_ is that text looked at, up to its first strong character (see the header).
+void EntryModel::UpdateDirection(int from, int removed, int inserted) {
   const int length = size();
-  if (from > first_strong_ && first_strong_ < length) return;
-  first_strong_ = length;
-  direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
-  for (int i = std::max(0, std::min(from, length)); i < length; ++i) {
+  // The direction of the character that starts at `i`, or DirON when none of a strong
+  // direction starts there.
+  const auto strong_at = [&](int i) {
     char32_t c = text_.at(i).unicode();
+    if (c < 0x80) return (c | 0x20) - U'a' < 26 ? QChar::DirL : QChar::DirON;  // only letters, in ASCII
+    if (QChar::isLowSurrogate(c) && i > 0 && text_.at(i - 1).isHighSurrogate()) return QChar::DirON;
     if (QChar::isHighSurrogate(c) && i + 1 < length && text_.at(i + 1).isLowSurrogate())
       c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
     const QChar::Direction d = QChar::direction(c);
-    if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
-      first_strong_ = i;
-      direction_ = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
-      return;
+    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL ? d : QChar::DirON;
+  };
+  const int lo = std::max(0, from - 1);
+  if (lo < known_) {
+    // The starts the edit may change: [lo, old_end) before it, [lo, new_end) after it.
+    const int old_end = from + removed + 1;
+    const int new_end = std::min(from + inserted + 1, length);
+    const auto first = std::lower_bound(strong_.begin(), strong_.end(), lo);
+    const auto last = std::lower_bound(first, strong_.end(), old_end);
+    std::vector<int> after;
+    int known = new_end;  // when the edit reaches past what was known
+    if (old_end <= known_) {
+      after.assign(last, strong_.end());
+      for (int& place : after) place += inserted - removed;
+      known = known_ + inserted - removed;
     }
-    if (c > 0xFFFF) ++i;
+    strong_.erase(first, strong_.end());
+    bool full = false;
+    for (int i = lo; i < new_end && !full; ++i) {
+      if (strong_at(i) == QChar::DirON) continue;
+      full = strong_.size() == kStrongKept;
+      if (full) {
+        known = i;
+      } else {
+        strong_.push_back(i);
+      }
+    }
+    if (!full) strong_.insert(strong_.end(), after.begin(), after.end());
+    known_ = known;
+    if (strong_.size() > kStrongKept) {
+      known_ = strong_[kStrongKept];
+      strong_.resize(kStrongKept);
+    }
+  }
+  // None left among those known: the first one beyond, if any.
+  for (; strong_.empty() && known_ < length; ++known_)
+    if (strong_at(known_) != QChar::DirON) strong_.push_back(known_);
+  if (strong_.empty()) {
+    direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
+  } else {
+    direction_ = strong_at(strong_.front()) == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
   }
 }
 
@@ -221,7 +264,7 @@ void EntryModel::Apply(int from, int removed_length, const QString& with, QStrin
   }
   hidden_selection_ = false;
   last_segment_.reset();
-  UpdateDirection(from);
+  UpdateDirection(from, removed_length, static_cast<int>(with.size()));
   if (listener_ != nullptr) listener_->TextChanged(from, removed, with);
 }
 

@@ -207,7 +207,19 @@ class EntryModel {
   void Reapply(Command& command);
   void TruncateRedo();
   void EnforceBudget();
-  void UpdateDirection(int from);
+  // After `removed` characters at `from` were replaced by `inserted`. An edit costs what it
+  // touches, at any length of the text: it looks at the characters on either side of it and at
+  // the inserted text (until kStrongKept strong characters are listed), and moves at most
+  // kStrongKept places. One cost is bounded otherwise: when an edit takes away every strong
+  // character listed while the list is not complete (the text holds more than kStrongKept of
+  // them, or was set whole and looked at only up to its first one), the text after the list is
+  // looked at up to its next strong character. That look is made once: what it passed stays
+  // known, until an insertion of strong characters passes kStrongKept and the list forgets its
+  // end. So only a text with more than kStrongKept letters before a long run without any, those
+  // letters taken away and put back by single edits again and again (an undo and redo of them),
+  // pays a look over the run each time, as every key paid before; the entry's numbers have no
+  // letters.
+  void UpdateDirection(int from, int removed, int inserted);
   int Boundary(int position, QTextLayout::CursorMode mode, bool forward) const;
   std::pair<int, int> FindSegment(int offset, Unit unit) const;
 
@@ -215,7 +227,11 @@ class EntryModel {
   int cursor_ = 0;
   int anchor_ = 0;
   Qt::LayoutDirection direction_ = Qt::LeftToRight;
-  int first_strong_ = 0;  // where the first character of a strong direction is; size: none
+  // Where the first characters of a strong direction start, in order: all those before
+  // known_, which is size() when the list is complete; empty only when it is complete.
+  static constexpr std::size_t kStrongKept = 64;
+  std::vector<int> strong_;
+  int known_ = 0;
 
   std::vector<Command> history_;
   std::size_t done_ = 0;
