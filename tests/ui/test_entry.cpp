@@ -662,6 +662,8 @@ class EntryTest : public QObject {
   void accessibleTextOfALongText() {
 #if defined(__SANITIZE_ADDRESS__)
     constexpr int kSlowdown = 30;
+#elif defined(__has_feature)
+    constexpr int kSlowdown = __has_feature(address_sanitizer) ? 30 : 1;  // clang's sanitizer
 #else
     constexpr int kSlowdown = 1;
 #endif
@@ -780,6 +782,8 @@ class EntryTest : public QObject {
   void keysBesideAHugeCharacter() {
 #if defined(__SANITIZE_ADDRESS__)
     constexpr int kSlowdown = 30;
+#elif defined(__has_feature)
+    constexpr int kSlowdown = __has_feature(address_sanitizer) ? 30 : 1;  // clang's sanitizer
 #else
     constexpr int kSlowdown = 1;
 #endif
