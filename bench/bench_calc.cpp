@@ -16,15 +16,34 @@ namespace {
 // Entries by kind (the benchmark argument): 0, what users type (short integers and decimals,
 // a few with exponents); 1, full-precision texts, many of them with exponents beyond 1E27 or
 // more than 19 digits; 2, both.
-const std::vector<std::string> kTypedEntries = {
-    "12",     "3",     "6",       "220",     "1.5",       "0.001",         "4.7",  "1000",
-    "0.25",   "1E3",   "2.2e-6",  "  10  ", "-5",        "1234.5678",     "1E-5", "3.3e-12",
-    "470000", "0,5",   "100",     "0.5",     "6.02214076E23", "1.602176634E-19"};
+const std::vector<std::string> kTypedEntries = {"12",
+                                                "3",
+                                                "6",
+                                                "220",
+                                                "1.5",
+                                                "0.001",
+                                                "4.7",
+                                                "1000",
+                                                "0.25",
+                                                "1E3",
+                                                "2.2e-6",
+                                                "  10  ",
+                                                "-5",
+                                                "1234.5678",
+                                                "1E-5",
+                                                "3.3e-12",
+                                                "470000",
+                                                "0,5",
+                                                "100",
+                                                "0.5",
+                                                "6.02214076E23",
+                                                "1.602176634E-19"};
 const std::vector<std::string> kFullPrecisionEntries = {
-    "0.333333333333333",     "1.79769313486232E308",  "4.94065645841247E-324",
-    "123456789012345678",    "9.99999999999999E-5",   "1E400",
+    "0.333333333333333",       "1.79769313486232E308",
+    "4.94065645841247E-324",   "123456789012345678",
+    "9.99999999999999E-5",     "1E400",
     "2.2250738585072014E-308", "3.14159265358979323846264338327950288",
-    "1.00000000000001E15",   "6.62607015E-34"};
+    "1.00000000000001E15",     "6.62607015E-34"};
 
 const std::vector<std::string>& Entries(std::int64_t kind) {
   static const std::vector<std::string> both = [] {
@@ -37,8 +56,22 @@ const std::vector<std::string>& Entries(std::int64_t kind) {
 
 // The values the calculation shows: currents and resistances.
 const std::vector<double> kValues = {
-    12.0 / 9.0, 0.5, 3, 6, 1.0 / 9.0, 220, 4.7e3, 1e-5, 2.5e-7, 1.5, 1e15, 123456.789,
-    1000000000000005.0, 0.1 + 0.2, 1.7976931348623157e308, 4.9406564584124654e-324,
+    12.0 / 9.0,
+    0.5,
+    3,
+    6,
+    1.0 / 9.0,
+    220,
+    4.7e3,
+    1e-5,
+    2.5e-7,
+    1.5,
+    1e15,
+    123456.789,
+    1000000000000005.0,
+    0.1 + 0.2,
+    1.7976931348623157e308,
+    4.9406564584124654e-324,
 };
 
 void BM_TextToFloat(benchmark::State& state) {

@@ -14,9 +14,12 @@ constexpr const char* kOverflowMessage = "Floating point overflow";
 // architecture gives the same bits; a step fails by the exceptions its operations raised.
 
 std::optional<Failure> FailureOf(const ExceptionFlags& flags) {
-  if (flags.Any(ExceptionFlags::kInvalid)) return Failure{FailureClass::EInvalidOp, kInvalidOpMessage};
-  if (flags.Any(ExceptionFlags::kDivideByZero)) return Failure{FailureClass::EZeroDivide, kZeroDivideMessage};
-  if (flags.Any(ExceptionFlags::kOverflow)) return Failure{FailureClass::EOverflow, kOverflowMessage};
+  if (flags.Any(ExceptionFlags::kInvalid))
+    return Failure{FailureClass::EInvalidOp, kInvalidOpMessage};
+  if (flags.Any(ExceptionFlags::kDivideByZero))
+    return Failure{FailureClass::EZeroDivide, kZeroDivideMessage};
+  if (flags.Any(ExceptionFlags::kOverflow))
+    return Failure{FailureClass::EOverflow, kOverflowMessage};
   return std::nullopt;  // underflow and inexact are no failures
 }
 

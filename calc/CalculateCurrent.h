@@ -6,7 +6,8 @@
 // Standard C++ alone: the window maps the outputs to its labels and raises the failure.
 //
 //   U "12", R1 "3", R2 "6", series, separator '.':
-//     SeriesR1 "3 Ом", SeriesR2 "6 Ом", ParallelR1 " ", ParallelR2 " ", Current "1.33333333333333 А"
+//     SeriesR1 "3 Ом", SeriesR2 "6 Ом", ParallelR1 " ", ParallelR2 " ", Current "1.33333333333333
+//     А"
 //   U "1", R1 "3", R2 "6", parallel:
 //     ParallelR1 "3 Ом", ParallelR2 "6 Ом", SeriesR1 " ", SeriesR2 " ", Current "0.5 А"
 //   U "0": Current "нужно ввести величину", nothing else

@@ -26,14 +26,17 @@ struct DigitString {
 
   std::int64_t Count() const { return integer_count + fraction_count; }
   unsigned At(std::int64_t i) const {
-    return static_cast<unsigned>((i < integer_count ? integer[i] : fraction[i - integer_count]) - '0');
+    return static_cast<unsigned>((i < integer_count ? integer[i] : fraction[i - integer_count]) -
+                                 '0');
   }
   // visit(digit) for the first `count` digits, in order.
   template <class Visit>
   void ForEach(std::int64_t count, Visit visit) const {
     const std::int64_t in_integer = count < integer_count ? count : integer_count;
-    for (const char* p = integer; p != integer + in_integer; ++p) visit(static_cast<unsigned>(*p - '0'));
-    for (const char* p = fraction; p != fraction + (count - in_integer); ++p) visit(static_cast<unsigned>(*p - '0'));
+    for (const char* p = integer; p != integer + in_integer; ++p)
+      visit(static_cast<unsigned>(*p - '0'));
+    for (const char* p = fraction; p != fraction + (count - in_integer); ++p)
+      visit(static_cast<unsigned>(*p - '0'));
   }
 };
 
@@ -107,9 +110,11 @@ inline DigitString Significant(const DigitString& all, std::int64_t& trailing_ze
   }
   // Trailing zeros: of the fraction, then, when it has no other digit, of the integer part.
   const std::int64_t count = digits.Count();
-  while (digits.fraction_count != 0 && digits.fraction[digits.fraction_count - 1] == '0') --digits.fraction_count;
+  while (digits.fraction_count != 0 && digits.fraction[digits.fraction_count - 1] == '0')
+    --digits.fraction_count;
   if (digits.fraction_count == 0) {
-    while (digits.integer_count != 0 && digits.integer[digits.integer_count - 1] == '0') --digits.integer_count;
+    while (digits.integer_count != 0 && digits.integer[digits.integer_count - 1] == '0')
+      --digits.integer_count;
   }
   trailing_zeros = count - digits.Count();
   return digits;
@@ -133,7 +138,8 @@ auto ReadDecimal(std::string_view text, char separator, Then then) {
   const bool has_separator = cursor.Take(separator);
   all.fraction = cursor.p;
   if (has_separator) all.fraction_count = cursor.SkipDigits();
-  if (all.integer_count == 0 && !has_separator) return then(std::optional<Decimal>());  // no mantissa
+  if (all.integer_count == 0 && !has_separator)
+    return then(std::optional<Decimal>());  // no mantissa
   int exponent = 0;
   if (cursor.Take('E') || cursor.Take('e')) exponent = decimal_grammar::ReadExponent(cursor);
   cursor.SkipBlanks();

@@ -107,11 +107,13 @@ bool RoundShortDecimal(const DigitString& digits, std::int64_t exponent, Extende
 // Every exponent of a last digit that reaches here: 0.d1...dk x 10^D with D in
 // [kMinDecimalExponent, kMaxDecimalExponent], k <= 38.
 static_assert(powers_of_five::kFirstIndex * powers_of_five::kStep <= kMinDecimalExponent - 38);
-static_assert((powers_of_five::kFirstIndex + powers_of_five::kTruncatedCount) * powers_of_five::kStep >
+static_assert((powers_of_five::kFirstIndex + powers_of_five::kTruncatedCount) *
+                  powers_of_five::kStep >
               kMaxDecimalExponent);
 
 // Multiplies the little-endian 64-bit limbs a[0..na) by b[0..nb) into out[0..na+nb).
-void MultiplyLimbs(const std::uint64_t* a, int na, const std::uint64_t* b, int nb, std::uint64_t* out) {
+void MultiplyLimbs(const std::uint64_t* a, int na, const std::uint64_t* b, int nb,
+                   std::uint64_t* out) {
   for (int i = 0; i < na + nb; ++i) out[i] = 0;
   for (int i = 0; i < na; ++i) {
     std::uint64_t carry = 0;
@@ -139,7 +141,8 @@ Bracket PowerTableBracket(U128 digits, int exponent10) {
   using powers_of_five::kStep;
   const int a = exponent10 >= 0 ? exponent10 / kStep : -((-exponent10 + kStep - 1) / kStep);
   const int b = exponent10 - a * kStep;  // 0 .. 55
-  const powers_of_five::TruncatedPower& power = powers_of_five::kTruncated[a - powers_of_five::kFirstIndex];
+  const powers_of_five::TruncatedPower& power =
+      powers_of_five::kTruncated[a - powers_of_five::kFirstIndex];
 
   // digits x 5^b exactly (256 bits), then times the truncated 5^(56a) (384 bits).
   const U128 exact_power = powers_of_five::kExactFive[b];
@@ -172,9 +175,8 @@ Extended RoundBracketEnd(const Bracket& end) { return RoundNormalized(end.hi, en
 // bracketed by the power table, round alike; false when they do not.
 bool RoundWithPowerTable(U128 lower, U128 upper, int exponent10, Extended& value) {
   const Bracket low = PowerTableBracket(lower, exponent10);
-  const Bracket high = upper.hi == lower.hi && upper.lo == lower.lo
-                           ? low
-                           : PowerTableBracket(upper, exponent10);
+  const Bracket high =
+      upper.hi == lower.hi && upper.lo == lower.lo ? low : PowerTableBracket(upper, exponent10);
   const std::uint64_t top_lo = high.lo + 3;
   const std::uint64_t top_hi = high.hi + (top_lo < 3);
   if (top_hi == 0) return false;  // 2^128 at the top of the bracket: leave it to the exact way
@@ -218,7 +220,8 @@ static_assert(kMaxDigits >= Extended::kUnitBias + kMinDecimalExponent && kMaxDig
 // fits BigInteger: 10^(kMaxDigits + 1) < 2^(64 x kLimbs), and the boundary (below 2^66) times
 // 5^(-(kMinDecimalExponent - kMaxDigits - 1)) too.
 static_assert((kMaxDigits + 1) * 3322 / 1000 + 1 < 64 * BigInteger::kLimbs);
-static_assert(66 + (kMaxDigits + 1 - kMinDecimalExponent) * 2322 / 1000 + 1 < 64 * BigInteger::kLimbs);
+static_assert(66 + (kMaxDigits + 1 - kMinDecimalExponent) * 2322 / 1000 + 1 <
+              64 * BigInteger::kLimbs);
 
 // The digits 0..end of `digits` followed, when `sticky_digit`, by a digit 1: the digit string
 // the exact comparison looks at.
@@ -297,16 +300,19 @@ Extended RoundExactly(const DigitString& digits, std::int64_t exponent) {
     if (taken < 38) top = TimesTenPlus(top, digit);
     ++taken;
   });
-  const Bracket bracket = PowerTableBracket(top, static_cast<int>(exponent + (count - (count < 38 ? count : 38))));
+  const Bracket bracket =
+      PowerTableBracket(top, static_cast<int>(exponent + (count - (count < 38 ? count : 38))));
   const Extended candidate = RoundBracketEnd(bracket);
   if (!candidate.IsFinite()) return candidate;
 
   // The boundary above the candidate: (2S + 1) x 2^(q - 1), where the candidate is S x 2^q.
   const std::int32_t biased = candidate.BiasedExponent() == 0 ? 1 : candidate.BiasedExponent();
   const std::uint64_t s = candidate.Significand();
-  const int order = CompareWithBoundary(capped, static_cast<int>(exponent), s, biased - Extended::kUnitBias - 1);
+  const int order =
+      CompareWithBoundary(capped, static_cast<int>(exponent), s, biased - Extended::kUnitBias - 1);
   if (order < 0) return candidate;
-  return Extended::RoundAndPack(false, biased, s, order == 0 ? Extended::kIntegerBit : Extended::kIntegerBit | 1);
+  return Extended::RoundAndPack(false, biased, s,
+                                order == 0 ? Extended::kIntegerBit : Extended::kIntegerBit | 1);
 }
 
 }  // namespace

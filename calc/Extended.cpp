@@ -48,7 +48,9 @@ Extended Quiet(Extended x) {
 // The encodings the x87 unit refuses as operands: the integer bit clear with a nonzero exponent
 // (unnormals, unnormal zeros, pseudo-infinities, pseudo-NaNs). An operation on one is invalid
 // and gives the default NaN, before every other rule, a NaN operand's included.
-bool IsUnsupported(Extended x) { return x.BiasedExponent() != 0 && (x.Significand() & Extended::kIntegerBit) == 0; }
+bool IsUnsupported(Extended x) {
+  return x.BiasedExponent() != 0 && (x.Significand() & Extended::kIntegerBit) == 0;
+}
 
 // A pseudo-denormal (exponent 0, the integer bit set) read as the unit reads it, with the
 // exponent 1: the normal of the same value. Every other encoding as it is.
@@ -94,8 +96,9 @@ void ShiftRightJamming(std::uint64_t& significand, std::uint64_t& extra, std::in
   } else if (count < 128) {
     // Subtraction needs these bits exactly: one bit of normalization may bring them up.
     const int rest = count - 64;
-    extra = (rest == 0 ? significand : (significand >> rest) | ((significand << (64 - rest)) != 0)) |
-            (extra != 0);
+    extra =
+        (rest == 0 ? significand : (significand >> rest) | ((significand << (64 - rest)) != 0)) |
+        (extra != 0);
     significand = 0;
   } else {
     extra = (significand | extra) != 0;
@@ -225,7 +228,8 @@ Extended RoundAndPackWith(bool negative, std::int32_t exponent, std::uint64_t si
     ShiftRightJamming(significand, extra, 1 - exponent);
     exponent = 1;
   }
-  if (extra != 0) raise(tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
+  if (extra != 0)
+    raise(tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
   if (RoundsUp(significand, extra) && ++significand == 0) {
     significand = Extended::kIntegerBit;
     if (++exponent == Extended::kMaxExponent) {
@@ -233,7 +237,8 @@ Extended RoundAndPackWith(bool negative, std::int32_t exponent, std::uint64_t si
       return Extended::Infinity(negative);
     }
   }
-  if ((significand & Extended::kIntegerBit) == 0) exponent = 0;  // subnormal or zero (only from exponent 1)
+  if ((significand & Extended::kIntegerBit) == 0)
+    exponent = 0;  // subnormal or zero (only from exponent 1)
   return Extended::FromParts(negative, exponent, significand);
 }
 
@@ -241,7 +246,8 @@ Extended RoundAndPackWith(bool negative, std::int32_t exponent, std::uint64_t si
 
 Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
                                 std::uint64_t extra, ExceptionFlags& flags) {
-  return RoundAndPackWith(negative, exponent, significand, extra, [&flags](unsigned raised) { Raise(flags, raised); });
+  return RoundAndPackWith(negative, exponent, significand, extra,
+                          [&flags](unsigned raised) { Raise(flags, raised); });
 }
 
 Extended Extended::RoundAndPack(bool negative, std::int32_t exponent, std::uint64_t significand,
@@ -271,7 +277,8 @@ double Extended::ToDouble(ExceptionFlags& flags) const {
   if (IsUnsupported(*this)) {
     // The unit's answer: invalid, and the double's default NaN (negative, quiet).
     Raise(flags, ExceptionFlags::kInvalid);
-    return std::bit_cast<double>(binary64::kSignBit | binary64::kInfinityBits | binary64::kQuietBit);
+    return std::bit_cast<double>(binary64::kSignBit | binary64::kInfinityBits |
+                                 binary64::kQuietBit);
   }
   // A pseudo-denormal needs nothing more: exponent 0 is read as 1 below.
   const std::uint64_t sign = SignBit() ? binary64::kSignBit : 0;
@@ -298,7 +305,9 @@ double Extended::ToDouble(ExceptionFlags& flags) const {
   }
   // Tiny as in RoundAndPack: below the smallest normal double after rounding to 53 bits.
   const bool tiny = d < 0 || (d == 0 && significand_ < ~0ULL << (kDroppedBits - 1));
-  if (extra != 0) Raise(flags, tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
+  if (extra != 0)
+    Raise(flags,
+          tiny ? ExceptionFlags::kInexact | ExceptionFlags::kUnderflow : ExceptionFlags::kInexact);
   int biased = d >= 1 ? d : 0;
   if (RoundsUp(significand, extra)) {
     ++significand;
@@ -312,11 +321,14 @@ double Extended::ToDouble(ExceptionFlags& flags) const {
     return std::bit_cast<double>(sign | binary64::kInfinityBits);
   }
   if (biased == 0) return std::bit_cast<double>(sign | significand);  // may carry into the normals
-  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << binary64::kFractionBits) |
+  return std::bit_cast<double>(sign |
+                               (static_cast<std::uint64_t>(biased) << binary64::kFractionBits) |
                                (significand & binary64::kFractionMask));
 }
 
-Extended ExtendedAdd(Extended a, Extended b, ExceptionFlags& flags) { return AddSigned(a, b, false, flags); }
+Extended ExtendedAdd(Extended a, Extended b, ExceptionFlags& flags) {
+  return AddSigned(a, b, false, flags);
+}
 
 Extended ExtendedSubtract(Extended a, Extended b, ExceptionFlags& flags) {
   return AddSigned(a, b, true, flags);

@@ -26,7 +26,8 @@
 //   ExtendedMultiply(MaxFinite, 2)       -> 7FFF 8000000000000000  (overflow: infinity)
 //   ExtendedMultiply(2^-16382, 2^-1)     -> 0000 4000000000000000  (exact subnormal)
 //   ExtendedMultiply(1 + 2^-63, 2^-16383) -> 0000 4000000000000000 (2^-16383 x (1 + 2^-63): a tie,
-//                                                                   to even, in the subnormal range)
+//                                                                   to even, in the subnormal
+//                                                                   range)
 //   ExtendedDivide(1, 3)                 -> 3FFD AAAAAAAAAAAAAAAB
 //   ExtendedDivide(1, 0)                 -> 7FFF 8000000000000000  (division by zero)
 //   ExtendedDivide(0, 0), ExtendedAdd(+inf, -inf), ExtendedMultiply(0, inf)
@@ -70,7 +71,7 @@ class Extended {
   // The 16 bits of sign and exponent, and the 64 bits of the significand.
   static constexpr int kExponentBits = 15;
   static constexpr std::uint16_t kSignBit = 1u << kExponentBits;  // 0x8000
-  static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // infinities and NaNs: 0x7FFF
+  static constexpr int kMaxExponent = (1 << kExponentBits) - 1;   // infinities and NaNs: 0x7FFF
   static constexpr int kMaxFiniteExponent = kMaxExponent - 1;
   static constexpr int kExponentBias = (1 << (kExponentBits - 1)) - 1;  // 16383: 1 is 0x3FFF
   static constexpr int kSignificandBits = 64;
@@ -143,7 +144,9 @@ class Extended {
   static constexpr Extended Infinity(bool negative) {
     return FromParts(negative, kMaxExponent, kIntegerBit);
   }
-  static constexpr Extended DefaultNaN() { return FromParts(true, kMaxExponent, kIntegerBit | kQuietBit); }
+  static constexpr Extended DefaultNaN() {
+    return FromParts(true, kMaxExponent, kIntegerBit | kQuietBit);
+  }
   static constexpr Extended MaxFinite() { return FromParts(false, kMaxFiniteExponent, ~0ULL); }
   static constexpr Extended MinNormal() { return FromParts(false, 1, kIntegerBit); }
   static constexpr Extended MinSubnormal() { return FromParts(false, 0, 1); }

@@ -18,8 +18,9 @@ struct ShownDigits {
 ShownDigits RoundTo15(double magnitude) {
   // "d.ddddddddddddddddde+XX"
   char scientific[40];
-  const char* const scientific_end =
-      std::to_chars(scientific, scientific + sizeof scientific, magnitude, std::chars_format::scientific, 17).ptr;
+  const char* const scientific_end = std::to_chars(scientific, scientific + sizeof scientific,
+                                                   magnitude, std::chars_format::scientific, 17)
+                                         .ptr;
   ShownDigits shown;
   shown.digits[0] = scientific[0];
   for (int i = 1; i < 18; ++i) shown.digits[i] = scientific[i + 1];
@@ -71,8 +72,9 @@ void AppendScientific(std::string& text, const ShownDigits& shown, char separato
   const int exponent = shown.d - 1;
   if (exponent < 0) text += '-';
   char exponent_text[8];
-  char* const exponent_end =
-      std::to_chars(exponent_text, exponent_text + sizeof exponent_text, exponent < 0 ? -exponent : exponent).ptr;
+  char* const exponent_end = std::to_chars(exponent_text, exponent_text + sizeof exponent_text,
+                                           exponent < 0 ? -exponent : exponent)
+                                 .ptr;
   text.append(exponent_text, exponent_end);
 }
 

@@ -54,7 +54,8 @@ inline constexpr std::array<wide::U128, kStep> kExactFive = [] {
 }();
 static_assert(kFive[kExactPowers] == 7450580596923828125ULL && kTen[19] == 10000000000000000000ULL);
 static_assert(kExactFive[27].hi == 0 && kExactFive[27].lo == kFive[27]);
-static_assert(kExactFive[55].hi == 0xD0CF4B50CFE20765ULL && kExactFive[55].lo == 0xFFF4B4E3F741CF6DULL);
+static_assert(kExactFive[55].hi == 0xD0CF4B50CFE20765ULL &&
+              kExactFive[55].lo == 0xFFF4B4E3F741CF6DULL);
 
 // 5^(56a) for a = kFirstIndex .. kFirstIndex + kTruncatedCount - 1, truncated:
 // T x 2^exponent2 <= 5^(56a) < (T + 1) x 2^exponent2 with 2^127 <= T < 2^128 (T = high:low).

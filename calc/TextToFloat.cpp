@@ -5,12 +5,13 @@
 #include "FloatText.h"
 
 TextToFloatResult TextToFloat(std::string_view text, char separator) noexcept {
-  return ReadDecimal(text, separator, [](const std::optional<Decimal>& decimal) -> TextToFloatResult {
-    if (!decimal) return {};
-    const Extended magnitude = DecimalToExtended(decimal->digits, decimal->exponent);
-    if (!magnitude.IsFinite()) return {};  // rounds beyond the largest extended value
-    return {decimal->negative ? -magnitude : magnitude, TextToFloatStatus::kOk};
-  });
+  return ReadDecimal(
+      text, separator, [](const std::optional<Decimal>& decimal) -> TextToFloatResult {
+        if (!decimal) return {};
+        const Extended magnitude = DecimalToExtended(decimal->digits, decimal->exponent);
+        if (!magnitude.IsFinite()) return {};  // rounds beyond the largest extended value
+        return {decimal->negative ? -magnitude : magnitude, TextToFloatStatus::kOk};
+      });
 }
 
 std::string NotAFloatMessage(std::string_view text) {

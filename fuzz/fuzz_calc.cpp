@@ -39,8 +39,10 @@ namespace {
 [[noreturn]] void Fail(const char* what, std::string_view text) {
   std::fprintf(stderr, "invariant broken: %s\ntext (%zu bytes): \"", what, text.size());
   for (unsigned char c : text.substr(0, 400)) {
-    if (c >= 32 && c < 127) std::fputc(c, stderr);
-    else std::fprintf(stderr, "\\x%02X", c);
+    if (c >= 32 && c < 127)
+      std::fputc(c, stderr);
+    else
+      std::fprintf(stderr, "\\x%02X", c);
   }
   std::fprintf(stderr, "\"\n");
   std::abort();
@@ -51,8 +53,8 @@ double Stored(Extended value) {
   return value.ToDouble(ignored);
 }
 
-#define CHECK(condition, text) \
-  do {                         \
+#define CHECK(condition, text)                \
+  do {                                        \
     if (!(condition)) Fail(#condition, text); \
   } while (0)
 
@@ -151,7 +153,8 @@ bool ReferenceGrammar(std::string_view text, char separator, std::string& c_text
 
 void CheckConversion(std::string_view text, char separator) {
   const TextToFloatResult result = TextToFloat(text, separator);
-  CHECK(result.status == TextToFloatStatus::kOk || result.status == TextToFloatStatus::kNotANumber, text);
+  CHECK(result.status == TextToFloatStatus::kOk || result.status == TextToFloatStatus::kNotANumber,
+        text);
   if (result.status == TextToFloatStatus::kOk) CHECK(result.value.IsFinite(), text);
 
 #ifdef VUZ_X87_REFERENCE
@@ -236,7 +239,8 @@ void CheckCalculation(std::string_view u, std::string_view r1, std::string_view 
   const std::string& last = result.writes.back().text;
   if (n == 1 && last == kNeedValueMessage) return;
   CHECK(last.size() > kAmpereSuffix.size() &&
-            last.compare(last.size() - kAmpereSuffix.size(), kAmpereSuffix.size(), kAmpereSuffix) == 0,
+            last.compare(last.size() - kAmpereSuffix.size(), kAmpereSuffix.size(), kAmpereSuffix) ==
+                0,
         last);
   CHECK(n == 1u + (series ? 4u : 0u) + (parallel ? 4u : 0u), u);
 }

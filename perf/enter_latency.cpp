@@ -49,11 +49,16 @@ class PaintWatch : public QObject {
 
 TLabel* CaptionLabelOf(Output output) {
   switch (output) {
-    case Output::Current: return Form1->Label2;
-    case Output::ParallelR1: return Form1->Label3;
-    case Output::ParallelR2: return Form1->Label4;
-    case Output::SeriesR1: return Form1->Label5;
-    case Output::SeriesR2: return Form1->Label6;
+    case Output::Current:
+      return Form1->Label2;
+    case Output::ParallelR1:
+      return Form1->Label3;
+    case Output::ParallelR2:
+      return Form1->Label4;
+    case Output::SeriesR1:
+      return Form1->Label5;
+    case Output::SeriesR2:
+      return Form1->Label6;
   }
   return nullptr;
 }
@@ -117,8 +122,8 @@ int main(int argc, char** argv) {
         CalculateCurrent(u, "3", "6", series, !series, DecimalSeparator());
     for (const OutputWrite& write : expected.writes) {
       if (CaptionLabelOf(write.output)->Caption() != write.text) {
-        std::fprintf(stderr, "round %d: a caption is \"%s\", the calculation gives \"%s\"\n",
-                     round, CaptionLabelOf(write.output)->Caption().c_str(), write.text.c_str());
+        std::fprintf(stderr, "round %d: a caption is \"%s\", the calculation gives \"%s\"\n", round,
+                     CaptionLabelOf(write.output)->Caption().c_str(), write.text.c_str());
         return 1;
       }
     }

@@ -49,14 +49,15 @@ static long long process_start_ns(void) {
   if (p == NULL) return 0;
   unsigned long long start_ticks = 0;
   /* after ")" come fields 3..; starttime is field 22 */
-  if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+  if (sscanf(p + 2,
+             "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
              &start_ticks) != 1)
     return 0;
   return (long long)(start_ticks * (1000000000ULL / (unsigned long long)sysconf(_SC_CLK_TCK)));
 }
 
 void _ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint(void* self, const void* region,
-                                                            void* window, const void* offset) {
+                                                           void* window, const void* offset) {
   static flush_fn real;
   if (real == NULL) {
     /* ISO C has no conversion from dlsym's object pointer to a function pointer; POSIX
@@ -78,7 +79,8 @@ void _ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint(void* self, const voi
   const char* out = getenv("VUZ_PERF_OUT");
   int fd = out != NULL ? open(out, O_WRONLY | O_CREAT | O_APPEND, 0644) : 2;
   if (fd >= 0 && length > 0) {
-    if (write(fd, line, (size_t)length) < 0) { /* nothing more to do */ }
+    if (write(fd, line, (size_t)length) < 0) { /* nothing more to do */
+    }
     if (fd != 2) close(fd);
   }
   if (getenv("VUZ_PERF_KEEP_RUNNING") == NULL) _exit(0);

@@ -72,7 +72,8 @@ void Fault(long command, const std::string& what) {
 }
 
 std::string Shorten(const std::string& text) {
-  return text.size() <= 80 ? text : text.substr(0, 60) + "… (" + std::to_string(text.size()) + " bytes)";
+  return text.size() <= 80 ? text
+                           : text.substr(0, 60) + "… (" + std::to_string(text.size()) + " bytes)";
 }
 
 // What one command hands the window.
@@ -89,7 +90,7 @@ struct BoxSeen {
   double up_ms = 0;       // key press to the box up (shown, modal)
   double painted_ms = 0;  // key press to the box exposed and painted
   QSize size;
-  std::string copied;     // what Ctrl+C on the box put on the clipboard (when asked for)
+  std::string copied;  // what Ctrl+C on the box put on the clipboard (when asked for)
 };
 
 // Finds the box that the failure report shows, notes it and dismisses it with Enter. Armed
@@ -145,7 +146,8 @@ class BoxDismisser {
     if (QTest::qWaitForWindowExposed(box, 5000)) QCoreApplication::processEvents();
     seen_.painted_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
     seen_.size = box->frameGeometry().size();
-    if (const char* png = std::getenv("VUZ_PERF_BOX_PNG")) box->grab().save(QString::fromLocal8Bit(png));
+    if (const char* png = std::getenv("VUZ_PERF_BOX_PNG"))
+      box->grab().save(QString::fromLocal8Bit(png));
     if (copy) {
       QGuiApplication::clipboard()->clear();
       QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
@@ -195,7 +197,8 @@ class Session {
     const std::string u = Form1->Edit1->Text(), r1 = Form1->Edit2->Text(),
                       r2 = Form1->Edit3->Text();
     const bool series = Form1->RadioButton1->Checked(), parallel = Form1->RadioButton2->Checked();
-    const CalculationResult expected = CalculateCurrent(u, r1, r2, series, parallel, DecimalSeparator());
+    const CalculationResult expected =
+        CalculateCurrent(u, r1, r2, series, parallel, DecimalSeparator());
     for (const OutputWrite& write : expected.writes)
       captions_[static_cast<int>(write.output)] = write.text;
 
@@ -208,8 +211,9 @@ class Session {
 
     for (int i = 0; i < 5; ++i) {
       if (LabelOf(i)->Caption() != captions_[i])
-        Fault(number, "Label" + std::to_string(i + 2) + " shows \"" + Shorten(LabelOf(i)->Caption()) +
-                          "\", the calculation gives \"" + Shorten(captions_[i]) + "\"");
+        Fault(number, "Label" + std::to_string(i + 2) + " shows \"" +
+                          Shorten(LabelOf(i)->Caption()) + "\", the calculation gives \"" +
+                          Shorten(captions_[i]) + "\"");
       captions_[i] = LabelOf(i)->Caption();  // one fault is reported once
     }
     if (expected.failure.has_value() != box.seen) {
@@ -220,7 +224,8 @@ class Session {
       ++failures_by_class_[static_cast<int>(expected.failure->cls)];
       const std::string text = ErrorBoxText(expected.failure->message);
       if (box.is_message_box && box.text != text)
-        Fault(number, "the box says \"" + Shorten(box.text) + "\", expected \"" + Shorten(text) + "\"");
+        Fault(number,
+              "the box says \"" + Shorten(box.text) + "\", expected \"" + Shorten(text) + "\"");
     } else if (expected.writes.size() == 1) {
       ++zero_inputs_;
     } else {
@@ -248,10 +253,11 @@ class Session {
   BoxDismisser& Dismisser() { return dismisser_; }
 
   void Summary() const {
-    std::printf("results=%ld zero_inputs=%ld EConvertError=%ld EZeroDivide=%ld EInvalidOp=%ld "
-                "EOverflow=%ld\n",
-                results_, zero_inputs_, failures_by_class_[0], failures_by_class_[1],
-                failures_by_class_[2], failures_by_class_[3]);
+    std::printf(
+        "results=%ld zero_inputs=%ld EConvertError=%ld EZeroDivide=%ld EInvalidOp=%ld "
+        "EOverflow=%ld\n",
+        results_, zero_inputs_, failures_by_class_[0], failures_by_class_[1], failures_by_class_[2],
+        failures_by_class_[3]);
     std::printf("focus_back_late=%ld focus_wait_max_ms=%.1f\n", late_focus_, focus_wait_max_ms_);
   }
 
@@ -273,30 +279,49 @@ class Session {
 Command MixedCommand(long n) {
   const std::string v = std::to_string(n % 997 + 1);
   switch (n % 16) {
-    case 0: return {"12", "3", "6", true};
-    case 1: return {v, "3", "6", false};
-    case 2: return {v + ".5", "1E3", "2.2e-6", true};
-    case 3: return {"-" + v, "0.25", "470000", false};
-    case 4: return {"0", "3", v, true};                       // zero U
-    case 5: return {v, "0", "-0", false};                     // zero R1 and R2
-    case 6: return {"", "", "", true};                        // EConvertError, empty texts
-    case 7: return {v, "3,5", "6", true};                     // EConvertError, other separator
-    case 8: return {v, "3", "x" + v, false};                  // EConvertError in R2
-    case 9: return {v, "5", "-5", true};                      // EZeroDivide after the boxes
-    case 10: return {v, "5", "-5", false};                    // EZeroDivide in R
-    case 11: return {v, "0", "5", false};                     // EZeroDivide in I
-    case 12: return {"1", "1e308", "1e308", true};            // EOverflow in R
-    case 13: return {"1e308", "1e-300", "1e-300", true};      // EOverflow in I
-    case 14: return {"1", "1e400", "1", false};               // EOverflow of an entry
-    default: return {"  " + v + " ", "1.5E2", "  2,0", true}; // EConvertError after a number
+    case 0:
+      return {"12", "3", "6", true};
+    case 1:
+      return {v, "3", "6", false};
+    case 2:
+      return {v + ".5", "1E3", "2.2e-6", true};
+    case 3:
+      return {"-" + v, "0.25", "470000", false};
+    case 4:
+      return {"0", "3", v, true};  // zero U
+    case 5:
+      return {v, "0", "-0", false};  // zero R1 and R2
+    case 6:
+      return {"", "", "", true};  // EConvertError, empty texts
+    case 7:
+      return {v, "3,5", "6", true};  // EConvertError, other separator
+    case 8:
+      return {v, "3", "x" + v, false};  // EConvertError in R2
+    case 9:
+      return {v, "5", "-5", true};  // EZeroDivide after the boxes
+    case 10:
+      return {v, "5", "-5", false};  // EZeroDivide in R
+    case 11:
+      return {v, "0", "5", false};  // EZeroDivide in I
+    case 12:
+      return {"1", "1e308", "1e308", true};  // EOverflow in R
+    case 13:
+      return {"1e308", "1e-300", "1e-300", true};  // EOverflow in I
+    case 14:
+      return {"1", "1e400", "1", false};  // EOverflow of an entry
+    default:
+      return {"  " + v + " ", "1.5E2", "  2,0", true};  // EConvertError after a number
   }
 }
 
 Command FailingCommand(long n) {
   switch (n % 3) {
-    case 0: return {"abc" + std::to_string(n), "3", "6", true};
-    case 1: return {"12", "5", "-5", n % 2 == 0};
-    default: return {"1e308", "1e-300", "1e-300", true};
+    case 0:
+      return {"abc" + std::to_string(n), "3", "6", true};
+    case 1:
+      return {"12", "5", "-5", n % 2 == 0};
+    default:
+      return {"1e308", "1e-300", "1e-300", true};
   }
 }
 
@@ -313,10 +338,11 @@ struct RssSamples {
     for (std::size_t i = 0; i < kb.size(); ++i) std::printf(i ? ",%ld" : "%ld", kb[i]);
     // The second half alone: a steady leak shows there as well, a cache that fills does not.
     const long half = kb.size() >= 4 ? kb.back() - kb[kb.size() / 2] : 0;
-    std::printf("\nrss_first_kb=%ld rss_at_100_kb=%ld rss_last_kb=%ld rss_growth_after_100_kb=%ld "
-                "rss_growth_second_half_kb=%ld\n",
-                kb.empty() ? 0 : kb.front(), kb.size() > 1 ? kb[1] : 0, kb.empty() ? 0 : kb.back(),
-                Growth(), half);
+    std::printf(
+        "\nrss_first_kb=%ld rss_at_100_kb=%ld rss_last_kb=%ld rss_growth_after_100_kb=%ld "
+        "rss_growth_second_half_kb=%ld\n",
+        kb.empty() ? 0 : kb.front(), kb.size() > 1 ? kb[1] : 0, kb.empty() ? 0 : kb.back(),
+        Growth(), half);
   }
 };
 
@@ -333,7 +359,9 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   new TApplication(qt_argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s mixed|failures|longtext|maxlength|overlimit N [--rss-slack-kb=K]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s mixed|failures|longtext|maxlength|overlimit N [--rss-slack-kb=K]\n",
+                 argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -356,7 +384,8 @@ int main(int argc, char** argv) {
     rss.Take();
   } else if (mode == "longtext") {
     // The text goes in through the clipboard and Ctrl+V, as a paste does.
-    const std::string text = std::string(static_cast<std::size_t>(std::max(1L, count) - 1), '7') + "x";
+    const std::string text =
+        std::string(static_cast<std::size_t>(std::max(1L, count) - 1), '7') + "x";
     Form1->Edit1->SetText("12");
     Form1->Edit2->SetText("");
     Form1->Edit3->SetText("6");
@@ -366,8 +395,9 @@ int main(int argc, char** argv) {
     QTest::keyClick(Form1->Edit2->Field(), Qt::Key_V, Qt::ControlModifier);
     const std::size_t pasted = Form1->Edit2->Text().size();
     std::printf("pasted_chars=%zu of %zu\n", pasted, text.size());
-    if (pasted != text.size()) Fault(0, "the entry holds " + std::to_string(pasted) + " of the " +
-                                            std::to_string(text.size()) + " pasted characters");
+    if (pasted != text.size())
+      Fault(0, "the entry holds " + std::to_string(pasted) + " of the " +
+                   std::to_string(text.size()) + " pasted characters");
     session.Dismisser().copy = true;
     const BoxSeen box = session.Enter(0, QApplication::focusWidget());
     session.Dismisser().copy = false;
@@ -376,12 +406,15 @@ int main(int argc, char** argv) {
                 static_cast<long long>(QString::fromStdString(box.copied).size()),
                 whole_copy ? "yes" : "no");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    std::printf("box_up_ms=%.1f box_painted_ms=%.1f box_text_chars=%lld box_size=%dx%d screen=%dx%d\n",
-                box.up_ms, box.painted_ms, static_cast<long long>(QString::fromStdString(box.text).size()),
-                box.size.width(), box.size.height(), screen.width(), screen.height());
+    std::printf(
+        "box_up_ms=%.1f box_painted_ms=%.1f box_text_chars=%lld box_size=%dx%d screen=%dx%d\n",
+        box.up_ms, box.painted_ms, static_cast<long long>(QString::fromStdString(box.text).size()),
+        box.size.width(), box.size.height(), screen.width(), screen.height());
     if (box.seen && !whole_copy) Fault(0, "Ctrl+C on the error box did not copy the whole message");
-    if (!box.seen) Fault(0, "no error box");
-    else if (box.painted_ms > 1000) Fault(0, "the error box took more than a second");
+    if (!box.seen)
+      Fault(0, "no error box");
+    else if (box.painted_ms > 1000)
+      Fault(0, "the error box took more than a second");
     number = 1;
   } else if (mode == "maxlength") {
     const qsizetype limit = EntryModel::kMaxLength;
@@ -409,11 +442,12 @@ int main(int argc, char** argv) {
       }
     }
     const qsizetype held = field->model().HistoryCharacters();
-    std::printf("pastes=%lld chars=%lld limit=%lld history_chars=%lld slowest_paste_ms=%.0f "
-                "rss_kb=%ld\n",
-                static_cast<long long>(pastes), static_cast<long long>(field->text().size()),
-                static_cast<long long>(limit), static_cast<long long>(held), slowest_ms,
-                ResidentKilobytes());
+    std::printf(
+        "pastes=%lld chars=%lld limit=%lld history_chars=%lld slowest_paste_ms=%.0f "
+        "rss_kb=%ld\n",
+        static_cast<long long>(pastes), static_cast<long long>(field->text().size()),
+        static_cast<long long>(limit), static_cast<long long>(held), slowest_ms,
+        ResidentKilobytes());
     if (held > EntryModel::kUndoBudget) Fault(0, "the undo history holds more than its budget");
     // A paste refused whole is no step: undo takes back the one that was cut to fit.
     field->undo();
@@ -452,14 +486,16 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     QGuiApplication::clipboard()->setText(QString(limit + std::max(1L, count), QChar(u'7')));
     Entry* field = Form1->Edit2->Field();
-    const auto step = [&](const char* what, Qt::Key key, Qt::KeyboardModifiers modifiers, qsizetype expected) {
+    const auto step = [&](const char* what, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                          qsizetype expected) {
       const Clock::time_point start = Clock::now();
       session.Dismisser().Arm(start);
       QTest::keyClick(field, key, modifiers);
       QCoreApplication::processEvents();
       const BoxSeen box = session.Dismisser().Disarm();
-      std::printf("%s: chars=%lld ms=%.0f rss_kb=%ld\n", what, static_cast<long long>(field->text().size()),
-                  MillisecondsSince(start), ResidentKilobytes());
+      std::printf("%s: chars=%lld ms=%.0f rss_kb=%ld\n", what,
+                  static_cast<long long>(field->text().size()), MillisecondsSince(start),
+                  ResidentKilobytes());
       if (box.seen) Fault(0, std::string(what) + " showed a box: " + Shorten(box.text));
       if (field->text().size() != expected)
         Fault(0, std::string(what) + ": the entry holds " + std::to_string(field->text().size()) +

@@ -16,11 +16,21 @@ void TForm1::Button1Click(TObject*) {
   for (const OutputWrite& write : result.writes) {
     TLabel* label = nullptr;
     switch (write.output) {
-      case Output::Current: label = Label2; break;
-      case Output::ParallelR1: label = Label3; break;
-      case Output::ParallelR2: label = Label4; break;
-      case Output::SeriesR1: label = Label5; break;
-      case Output::SeriesR2: label = Label6; break;
+      case Output::Current:
+        label = Label2;
+        break;
+      case Output::ParallelR1:
+        label = Label3;
+        break;
+      case Output::ParallelR2:
+        label = Label4;
+        break;
+      case Output::SeriesR1:
+        label = Label5;
+        break;
+      case Output::SeriesR2:
+        label = Label6;
+        break;
     }
     label->SetCaption(write.text);
   }

@@ -45,10 +45,14 @@ TLabel* LabelOf(int index) {
 
 const char* ClassOf(FailureClass cls) {
   switch (cls) {
-    case FailureClass::EConvertError: return "EConvertError";
-    case FailureClass::EZeroDivide: return "EZeroDivide";
-    case FailureClass::EInvalidOp: return "EInvalidOp";
-    case FailureClass::EOverflow: return "EOverflow";
+    case FailureClass::EConvertError:
+      return "EConvertError";
+    case FailureClass::EZeroDivide:
+      return "EZeroDivide";
+    case FailureClass::EInvalidOp:
+      return "EInvalidOp";
+    case FailureClass::EOverflow:
+      return "EOverflow";
   }
   return "?";
 }
@@ -85,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("the connection did not follow the radio buttons", "");
 
   // What the command must do with the texts the entries hold (invalid UTF-8 is replaced).
-  const CalculationResult expected =
-      CalculateCurrent(Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->Edit3->Text(),
-                       Form1->RadioButton1->Checked(), Form1->RadioButton2->Checked(),
-                       DecimalSeparator());
-  for (const OutputWrite& write : expected.writes) captions[static_cast<int>(write.output)] = write.text;
+  const CalculationResult expected = CalculateCurrent(
+      Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->Edit3->Text(),
+      Form1->RadioButton1->Checked(), Form1->RadioButton2->Checked(), DecimalSeparator());
+  for (const OutputWrite& write : expected.writes)
+    captions[static_cast<int>(write.output)] = write.text;
 
   reported = nullptr;
   Form1->Button1->PushButton()->click();
@@ -97,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 5; ++i)
     if (LabelOf(i)->Caption() != captions[i])
       Fail("a caption differs from the calculation's", "Label" + std::to_string(i + 2) + ": \"" +
-                                                           LabelOf(i)->Caption() + "\" instead of \"" +
-                                                           captions[i] + "\"");
+                                                           LabelOf(i)->Caption() +
+                                                           "\" instead of \"" + captions[i] + "\"");
   if (expected.failure.has_value() != (reported != nullptr))
     Fail(reported ? "a failure was reported for a command that succeeds"
                   : "a failed command reported nothing",

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   (new QPushButton(QStringLiteral("Выход"), &window))->setGeometry(608, 240, 73, 25);
 
 #ifdef VUZ_UNLIMITED_ENTRIES
-  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+    edit->setMaxLength(std::numeric_limits<int>::max());
 #endif
 
   // Shown and activated as a desktop shows a new window, with the focus in the first entry.

@@ -28,7 +28,8 @@ Desktop DesktopOf(std::string_view xdg_current_desktop) {
     const auto colon = xdg_current_desktop.find(':');
     const std::string_view entry = xdg_current_desktop.substr(0, colon);
     if (entry == "KDE") return Desktop::Kde;
-    for (const std::string_view gnome : {"GNOME", "GNOME-Classic", "GNOME-Flashback", "Unity", "Budgie"})
+    for (const std::string_view gnome :
+         {"GNOME", "GNOME-Classic", "GNOME-Flashback", "Unity", "Budgie"})
       if (entry == gnome) return Desktop::Gnome;
     if (colon == std::string_view::npos) break;
     xdg_current_desktop.remove_prefix(colon + 1);
@@ -57,7 +58,8 @@ std::string KdeNumericLocale(std::string_view text) {
     if (equals == std::string_view::npos) continue;
     std::string_view key = Trimmed(line.substr(0, equals));
     const std::string_view value = Trimmed(line.substr(equals + 1));
-    if (key.ends_with("[$i]") || key.ends_with("[$e]")) key = Trimmed(key.substr(0, key.size() - 4));
+    if (key.ends_with("[$i]") || key.ends_with("[$e]"))
+      key = Trimmed(key.substr(0, key.size() - 4));
     if (key == "LC_NUMERIC") numeric = value;
     if (key == "LANG") lang = value;
   }

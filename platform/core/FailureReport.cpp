@@ -41,8 +41,8 @@ std::string FileNameOf(std::string_view path) {
 std::string Demangled(const char* mangled) {
   if (mangled == nullptr) return "unknown";
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                              std::free);
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 
@@ -84,10 +84,11 @@ FailureOrigin FailureOriginOf(const void* address) {
       info.dli_fbase == nullptr) {
     return origin;
   }
-  origin.offset = reinterpret_cast<std::uintptr_t>(address) -
-                  reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  origin.offset =
+      reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
   // The main program's entry has an empty name (dli_fname would then be argv[0]).
-  const bool main_program = module != nullptr && (module->l_name == nullptr || module->l_name[0] == '\0');
+  const bool main_program =
+      module != nullptr && (module->l_name == nullptr || module->l_name[0] == '\0');
   if (!main_program && info.dli_fname != nullptr && info.dli_fname[0] != '\0') {
     origin.module = FileNameOf(info.dli_fname);
   }

@@ -41,11 +41,11 @@ FailureOrigin FailureOriginOf(const void* address);
 
 // What the last-resort report needs of a failure.
 struct FailureDescription {
-  std::string class_name;         // Exception::ClassName(), else the demangled C++ type
-  std::string message;            // Exception::Message() / what(); empty for other types
+  std::string class_name;               // Exception::ClassName(), else the demangled C++ type
+  std::string message;                  // Exception::Message() / what(); empty for other types
   const void* raise_address = nullptr;  // Exception::RaiseAddress(); null for other types
-  bool is_exception = false;      // an Exception (the platform's failure classes)
-  bool is_abort = false;          // an EAbort or a class derived from it
+  bool is_exception = false;            // an Exception (the platform's failure classes)
+  bool is_abort = false;                // an EAbort or a class derived from it
 };
 
 // Describes the failure `failure` holds (which must not be null): rethrows it and looks at it.

@@ -23,12 +23,14 @@ std::string InUnits(rlim_t bytes) {
 
 std::string EnsureStartStack() {
   struct rlimit stack;
-  if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY || stack.rlim_cur >= kStartStack)
+  if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY ||
+      stack.rlim_cur >= kStartStack)
     return {};
   const rlim_t asked = stack.rlim_cur;
   struct rlimit raised = stack;
-  raised.rlim_cur = stack.rlim_max == RLIM_INFINITY || stack.rlim_max >= kStartStack ? rlim_t{kStartStack}
-                                                                                     : stack.rlim_max;
+  raised.rlim_cur = stack.rlim_max == RLIM_INFINITY || stack.rlim_max >= kStartStack
+                        ? rlim_t{kStartStack}
+                        : stack.rlim_max;
   if (raised.rlim_cur > asked && setrlimit(RLIMIT_STACK, &raised) == 0) {
     // The C library took the default stack of threads from the limit when the process began.
     pthread_attr_t defaults;
@@ -43,8 +45,8 @@ std::string EnsureStartStack() {
     raised.rlim_cur = asked;
   }
   if (raised.rlim_cur >= kLeastStack) return {};
-  return "cannot start: the stack is limited to " + InUnits(raised.rlim_cur) + " (ulimit -s), and this program needs " +
-         InUnits(kLeastStack);
+  return "cannot start: the stack is limited to " + InUnits(raised.rlim_cur) +
+         " (ulimit -s), and this program needs " + InUnits(kLeastStack);
 }
 
 std::string EnsureStartFiles() {
@@ -53,21 +55,25 @@ std::string EnsureStartFiles() {
       files.rlim_cur >= rlim_t{kStartFiles})
     return {};
   struct rlimit raised = files;
-  raised.rlim_cur = files.rlim_max == RLIM_INFINITY || files.rlim_max >= rlim_t{kStartFiles} ? rlim_t{kStartFiles}
-                                                                                            : files.rlim_max;
-  if (raised.rlim_cur <= files.rlim_cur || setrlimit(RLIMIT_NOFILE, &raised) != 0) raised.rlim_cur = files.rlim_cur;
+  raised.rlim_cur = files.rlim_max == RLIM_INFINITY || files.rlim_max >= rlim_t{kStartFiles}
+                        ? rlim_t{kStartFiles}
+                        : files.rlim_max;
+  if (raised.rlim_cur <= files.rlim_cur || setrlimit(RLIMIT_NOFILE, &raised) != 0)
+    raised.rlim_cur = files.rlim_cur;
   if (raised.rlim_cur >= rlim_t{kLeastFiles}) return {};
-  return "cannot start: at most " + std::to_string(raised.rlim_cur) + " files may be open (ulimit -n), and this program needs " +
-         std::to_string(kLeastFiles);
+  return "cannot start: at most " + std::to_string(raised.rlim_cur) +
+         " files may be open (ulimit -n), and this program needs " + std::to_string(kLeastFiles);
 }
 
 std::string ResourceShortage() {
   constexpr std::size_t kProbe = std::size_t{64} << 20;
-  void* probe = mmap(nullptr, kProbe, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* probe =
+      mmap(nullptr, kProbe, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (probe == MAP_FAILED && errno == ENOMEM) {
     struct rlimit space;
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
-      return "too little memory: the address space is limited to " + InUnits(space.rlim_cur) + " (ulimit -v)";
+      return "too little memory: the address space is limited to " + InUnits(space.rlim_cur) +
+             " (ulimit -v)";
     return "too little memory";
   }
   if (probe != MAP_FAILED) munmap(probe, kProbe);
@@ -87,7 +93,8 @@ std::string ResourceShortage() {
   if (error == EMFILE || error == ENFILE) {
     struct rlimit limit;
     if (error == EMFILE && getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-      return "too few file descriptors: at most " + std::to_string(limit.rlim_cur) + " may be open (ulimit -n)";
+      return "too few file descriptors: at most " + std::to_string(limit.rlim_cur) +
+             " may be open (ulimit -n)";
     return "too few file descriptors";
   }
   return {};
@@ -103,12 +110,14 @@ std::string StartMemoryShortage() {
     pthread_attr_destroy(&defaults);
   }
   const std::size_t needed = 2 * thread_stack + (std::size_t{16} << 20);
-  void* probe = mmap(nullptr, needed, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* probe =
+      mmap(nullptr, needed, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (probe != MAP_FAILED) {
     munmap(probe, needed);
     return {};
   }
-  return "too little memory: the address space is limited to " + InUnits(space.rlim_cur) + " (ulimit -v)";
+  return "too little memory: the address space is limited to " + InUnits(space.rlim_cur) +
+         " (ulimit -v)";
 }
 
 namespace {
@@ -122,8 +131,9 @@ std::terminate_handler g_earlier_terminate = nullptr;
     } catch (const std::bad_alloc&) {
       const std::string shortage = ResourceShortage();
       std::fflush(stdout);
-      std::fprintf(stderr, "vuzurivov: cannot go on: %s\n",
-                   shortage.rfind("too little memory", 0) == 0 ? shortage.c_str() : "too little memory");
+      std::fprintf(
+          stderr, "vuzurivov: cannot go on: %s\n",
+          shortage.rfind("too little memory", 0) == 0 ? shortage.c_str() : "too little memory");
       std::fflush(stderr);
       std::_Exit(1);
     } catch (...) {

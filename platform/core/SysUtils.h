@@ -42,11 +42,11 @@ class Exception : public std::runtime_error {
   const void* raise_address_ = nullptr;
 };
 
-#define VUZ_EXCEPTION_CLASS(Name, Base)                                    \
-  class Name : public Base {                                               \
-   public:                                                                 \
-    using Base::Base;                                                      \
-    const char* ClassName() const override { return #Name; }               \
+#define VUZ_EXCEPTION_CLASS(Name, Base)                      \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
+    const char* ClassName() const override { return #Name; } \
   }
 
 VUZ_EXCEPTION_CLASS(EAbort, Exception);

@@ -25,7 +25,8 @@ namespace {
 // buttons, named by their caption as stored (no "&" doubling).
 class RadioAccessible : public QAccessibleWidget {
  public:
-  explicit RadioAccessible(RadioWidget* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+  explicit RadioAccessible(RadioWidget* radio)
+      : QAccessibleWidget(radio, QAccessible::RadioButton) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) {
@@ -49,7 +50,6 @@ class RadioAccessible : public QAccessibleWidget {
  private:
   RadioWidget* Radio() const { return static_cast<RadioWidget*>(widget()); }
 };
-
 
 // A label as a static text for screen readers: its accessible name, and its caption as value
 // and as a read-only text. The accessible parent is the client area of the label's parent.
@@ -179,7 +179,8 @@ class FormClientAccessible : public QAccessibleWidget {
     return at < labels.size() ? labels[at]->AccessibleInterface() : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (child != nullptr && child->object() != nullptr) return QAccessibleWidget::indexOfChild(child);
+    if (child != nullptr && child->object() != nullptr)
+      return QAccessibleWidget::indexOfChild(child);
     const std::vector<const TLabel*> labels = Labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
       if (labels[i]->AccessibleInterface() == child)
@@ -292,13 +293,16 @@ class EntryAccessible : public QAccessibleWidget,
   void scrollToSubstring(int start, int) override { setCursorPosition(start); }
 
   // The text by characters, words, sentences and lines, from the entry's own boundaries.
-  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                       int* end) const override {
     return ForScreenReaders(Segment(offset, type, 0, start, end));
   }
-  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                           int* end) const override {
     return ForScreenReaders(Segment(offset, type, -1, start, end));
   }
-  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                          int* end) const override {
     return ForScreenReaders(Segment(offset, type, 1, start, end));
   }
   QString attributes(int offset, int* start, int* end) const override {
@@ -336,7 +340,8 @@ class EntryAccessible : public QAccessibleWidget,
   // the one before ends at the last bound not after the offset (none: -1 to 0, or -1 to -1 as
   // the toolkit's release has it) and the one after starts at the first bound after it, but
   // nothing after the last.
-  QString Segment(int offset, QAccessible::TextBoundaryType type, int direction, int* start, int* end) const {
+  QString Segment(int offset, QAccessible::TextBoundaryType type, int direction, int* start,
+                  int* end) const {
     const EntryModel& model = entry()->model();
     const int length = model.size();
     if (offset == -2) offset = model.cursor();
@@ -361,19 +366,25 @@ class EntryAccessible : public QAccessibleWidget,
       // that end a text, by words.
       const bool nothing =
           EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
-          ((offset == length && (unit == EntryModel::Unit::Sentence || (unit == EntryModel::Unit::Word && EndsWord(model)))) ||
-           (offset == 0 && unit == EntryModel::Unit::Word && !model.text().at(0).isLetterOrNumber()));
-      if (!nothing && (offset < length || unit != EntryModel::Unit::Character)) segment = model.SegmentAt(offset, unit);
+          ((offset == length && (unit == EntryModel::Unit::Sentence ||
+                                 (unit == EntryModel::Unit::Word && EndsWord(model)))) ||
+           (offset == 0 && unit == EntryModel::Unit::Word &&
+            !model.text().at(0).isLetterOrNumber()));
+      if (!nothing && (offset < length || unit != EntryModel::Unit::Character))
+        segment = model.SegmentAt(offset, unit);
     } else if (direction < 0) {
       if (offset > 0) {
         // The end of the text bounds a segment unless the text ends in blanks or punctuation
         // (by words).
         const bool bound = offset < length || unit != EntryModel::Unit::Word || EndsWord(model);
-        const int last = offset == length && bound ? length : model.SegmentAt(std::min(offset, length - 1), unit).first;
+        const int last = offset == length && bound
+                             ? length
+                             : model.SegmentAt(std::min(offset, length - 1), unit).first;
         if (last > 0) {
           segment = {model.SegmentAt(last - 1, unit).first, last};
         } else {
-          segment = {-1, EntryModel::Newer(EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne) ? -1 : 0};
+          segment = {
+              -1, EntryModel::Newer(EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne) ? -1 : 0};
         }
       }
     } else if (offset < length) {
@@ -399,7 +410,8 @@ QAccessibleInterface* LayerFactory(const QString&, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
   if (auto* entry = dynamic_cast<Entry*>(object)) return new EntryAccessible(entry);
   if (auto* radio = dynamic_cast<RadioWidget*>(object)) return new RadioAccessible(radio);
-  if (auto* client = dynamic_cast<FormClient*>(object)) return new FormClientAccessible(client, client->Form());
+  if (auto* client = dynamic_cast<FormClient*>(object))
+    return new FormClientAccessible(client, client->Form());
   if (auto* window = dynamic_cast<FormWindow*>(object)) return new FormWindowAccessible(window);
   return nullptr;
 }

@@ -38,7 +38,9 @@ QString FromUtf8(const std::string& text) {
 QtMessageHandler g_earlier_message_handler = nullptr;
 
 void DropSizeHintsWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (type == QtWarningMsg &&
+      text == QLatin1String("This plugin does not support propagateSizeHints()"))
+    return;
   if (g_earlier_message_handler != nullptr) g_earlier_message_handler(type, context, text);
 }
 
@@ -86,8 +88,9 @@ TApplication::TApplication(int& argc, char** argv, int start_request)
   // default: nothing is cancelled); at the end it sends the quit event, which closes the main
   // window, the normal end. The program keeps no state, so it asks not to be started again
   // with the next session.
-  QObject::connect(qt_.get(), &QGuiApplication::saveStateRequest, qt_.get(),
-                   [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+  QObject::connect(
+      qt_.get(), &QGuiApplication::saveStateRequest, qt_.get(),
+      [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 #endif
   Application = this;
   SetFailureHandler(this);

@@ -41,26 +41,33 @@ class Guard : public QDBusVirtualObject {
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (bridge_ == nullptr) return false;
-    if (message.type() == QDBusMessage::MethodCallMessage && message.interface() == QLatin1String(kText)) {
+    if (message.type() == QDBusMessage::MethodCallMessage &&
+        message.interface() == QLatin1String(kText)) {
       QAccessibleInterface* object = ObjectAt(message.path());
       QAccessibleTextInterface* text = object != nullptr ? object->textInterface() : nullptr;
       const QList<QVariant> args = message.arguments();
-      if (text != nullptr && message.member() == QLatin1String("GetRangeExtents") && args.size() == 3) {
-        const QRect r = RangeExtents(object, text, args.at(0).toInt(), args.at(1).toInt(), args.at(2).toUInt());
+      if (text != nullptr && message.member() == QLatin1String("GetRangeExtents") &&
+          args.size() == 3) {
+        const QRect r =
+            RangeExtents(object, text, args.at(0).toInt(), args.at(1).toInt(), args.at(2).toUInt());
         connection.send(message.createReply(QList<QVariant>{r.x(), r.y(), r.width(), r.height()}));
         return true;
       }
-      if (text != nullptr && message.member() == QLatin1String("GetCharacterAtOffset") && args.size() == 1 &&
-          args.at(0).toInt() < 0) {
+      if (text != nullptr && message.member() == QLatin1String("GetCharacterAtOffset") &&
+          args.size() == 1 && args.at(0).toInt() < 0) {
         connection.send(message.createReply(QVariant(0)));
         return true;
       }
-      if (text != nullptr && message.member() == QLatin1String("GetStringAtOffset") && args.size() == 2)
+      if (text != nullptr && message.member() == QLatin1String("GetStringAtOffset") &&
+          args.size() == 2)
         return StringAtOffset(message, connection, text, args.at(0).toInt(), args.at(1).toUInt());
     }
-    // The bridge pastes the clipboard's text, asked of the toolkit: refused as the entry's own paste.
-    if (message.type() == QDBusMessage::MethodCallMessage && message.interface() == QLatin1String(kEditableText) &&
-        message.member() == QLatin1String("PasteText") && !SelectionTextFetchable(QClipboard::Clipboard)) {
+    // The bridge pastes the clipboard's text, asked of the toolkit: refused as the entry's own
+    // paste.
+    if (message.type() == QDBusMessage::MethodCallMessage &&
+        message.interface() == QLatin1String(kEditableText) &&
+        message.member() == QLatin1String("PasteText") &&
+        !SelectionTextFetchable(QClipboard::Clipboard)) {
       connection.send(message.createReply(QVariant(false)));
       return true;
     }
@@ -80,8 +87,8 @@ class Guard : public QDBusVirtualObject {
   // The bridge's answer: the rectangles of the characters from `start` to `end` (-1: the count)
   // joined, the end's own included, nothing when the end does not come after the start; only
   // those offsets that have a rectangle are asked for.
-  static QRect RangeExtents(QAccessibleInterface* object, QAccessibleTextInterface* text, int start, int end,
-                            uint coordinates) {
+  static QRect RangeExtents(QAccessibleInterface* object, QAccessibleTextInterface* text, int start,
+                            int end, uint coordinates) {
     if (end == -1) end = text->characterCount();
     if (end <= start) return QRect();
     int first = 0, last = text->characterCount() - 1;
@@ -90,7 +97,8 @@ class Guard : public QDBusVirtualObject {
       last = first + entry->layoutLength() - 1;
     }
     QRect joined;
-    for (int i = std::max(start, first); i <= std::min(end, last); ++i) joined |= text->characterRect(i);
+    for (int i = std::max(start, first); i <= std::min(end, last); ++i)
+      joined |= text->characterRect(i);
     QAccessibleInterface* origin = nullptr;
     if (coordinates == kWindowCoordinates) {
       for (QAccessibleInterface* up = object; up != nullptr && origin == nullptr; up = up->parent())
@@ -108,11 +116,13 @@ class Guard : public QDBusVirtualObject {
         QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
         QAccessible::LineBoundary, QAccessible::ParagraphBoundary};
     if (granularity >= std::size(kTypes)) {
-      connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("unknown granularity")));
+      connection.send(
+          message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("unknown granularity")));
       return true;
     }
     int start = -1, end = -1;
-    const QString found = offset >= 0 ? text->textAtOffset(offset, kTypes[granularity], &start, &end) : QString();
+    const QString found =
+        offset >= 0 ? text->textAtOffset(offset, kTypes[granularity], &start, &end) : QString();
     connection.send(message.createReply(QList<QVariant>{found, start, end}));
     return true;
   }
@@ -132,8 +142,8 @@ constexpr long kMaxReceived = 1000000000;
 // (libdbus is loaded with the toolkit's D-Bus module; its function is looked up, not linked).
 void LetLargeMessagesIn(const QDBusConnection& bus) {
   using SetMaxReceived = void (*)(void*, long);
-  static const auto set_max_received =
-      reinterpret_cast<SetMaxReceived>(dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+  static const auto set_max_received = reinterpret_cast<SetMaxReceived>(
+      dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
   if (set_max_received != nullptr && bus.internalPointer() != nullptr)
     set_max_received(bus.internalPointer(), kMaxReceived);
 }
@@ -160,7 +170,9 @@ void PutGuardInFront() {
 class Activation : public QAccessible::ActivationObserver {
  public:
   void accessibilityActiveChanged(bool active) override {
-    if (active) QMetaObject::invokeMethod(QCoreApplication::instance(), &PutGuardInFront, Qt::QueuedConnection);
+    if (active)
+      QMetaObject::invokeMethod(QCoreApplication::instance(), &PutGuardInFront,
+                                Qt::QueuedConnection);
   }
 };
 

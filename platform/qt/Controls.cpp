@@ -93,7 +93,8 @@ void TControl::SetParent(TWinControl* parent) {
 
 TCustomForm* TControl::ParentForm() const {
   for (const TControl* control = this; control != nullptr; control = control->parent_) {
-    if (auto* form = dynamic_cast<const TCustomForm*>(control)) return const_cast<TCustomForm*>(form);
+    if (auto* form = dynamic_cast<const TCustomForm*>(control))
+      return const_cast<TCustomForm*>(form);
   }
   return nullptr;
 }
@@ -187,8 +188,7 @@ void TGraphicControl::ParentChanged(TWinControl* old_parent) {
 // ---------------------------------------------------------------------------------------------
 // TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner, QWidget* widget)
-    : TControl(AOwner), widget_(widget) {}
+TWinControl::TWinControl(TComponent* AOwner, QWidget* widget) : TControl(AOwner), widget_(widget) {}
 
 TWinControl::~TWinControl() {
   if (TCustomForm* form = ParentForm()) form->ControlRemoved(this);
@@ -237,7 +237,6 @@ bool TWinControl::CanFocus() const {
   if (widget_ == nullptr || widget_->focusPolicy() == Qt::NoFocus) return false;
   return widget_->isEnabled() && widget_->isVisibleTo(widget_->window());
 }
-
 
 void TWinControl::SetFocus() {
   if (widget_ != nullptr) widget_->setFocus(Qt::OtherFocusReason);
@@ -326,7 +325,8 @@ void TLabel::SetCaption(std::string_view caption) {
 
 void TLabel::AccessibleNameChanged() {
   if (accessible_id_ == 0) return;
-  QAccessibleEvent changed(QAccessible::accessibleInterface(accessible_id_), QAccessible::NameChanged);
+  QAccessibleEvent changed(QAccessible::accessibleInterface(accessible_id_),
+                           QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
 }
 

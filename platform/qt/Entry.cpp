@@ -170,9 +170,15 @@ void Entry::setCursorPosition(int position) { model_.MoveCursor(position, false)
 void Entry::setSelection(int start, int length) { model_.SetSelection(start, length); }
 void Entry::selectAll() { model_.SelectAll(); }
 void Entry::deselect() { model_.Deselect(); }
-void Entry::insert(const QString& text) { Edit([&] { model_.Insert(text); }); }
-void Entry::undo() { Edit([&] { model_.Undo(); }); }
-void Entry::redo() { Edit([&] { model_.Redo(); }); }
+void Entry::insert(const QString& text) {
+  Edit([&] { model_.Insert(text); });
+}
+void Entry::undo() {
+  Edit([&] { model_.Undo(); });
+}
+void Entry::redo() {
+  Edit([&] { model_.Redo(); });
+}
 
 void Entry::copy() const {
   if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
@@ -191,7 +197,8 @@ void Entry::paste(QClipboard::Mode mode) {
 
 void Entry::TextChanged(int position, const QString& removed, const QString& inserted) {
   layout_dirty_ = true;
-  prefix_widths_.resize(std::min(prefix_widths_.size(), static_cast<std::size_t>(position / kPrefixChunk)));
+  prefix_widths_.resize(
+      std::min(prefix_widths_.size(), static_cast<std::size_t>(position / kPrefixChunk)));
   if (position < prefix_at_) prefix_at_ = -1;
   if (!setting_text_) NotifyAccessible(position, removed, inserted);
   update();
@@ -204,9 +211,9 @@ void Entry::CursorChanged(int old_cursor, int old_anchor) {
   if (preedit_.isEmpty()) {
     QStyleOptionFrame option;
     InitStyleOption(&option);
-    cursor_visible_ = hasSelectedText()
-                          ? style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this) != 0
-                          : hasFocus();
+    cursor_visible_ = hasSelectedText() ? style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected,
+                                                             &option, this) != 0
+                                        : hasFocus();
   }
   RestartBlink();
   update();
@@ -221,7 +228,8 @@ void Entry::SelectionSet() {
   announced_cursor_ = cursor;
   if (!QAccessible::isActive()) return;
   const bool selected = hasSelectedText();
-  QAccessibleTextSelectionEvent selection(this, selected ? selectionStart() : -1, selected ? selectionEnd() : -1);
+  QAccessibleTextSelectionEvent selection(this, selected ? selectionStart() : -1,
+                                          selected ? selectionEnd() : -1);
   selection.setCursorPosition(cursor);
   QAccessible::updateAccessibility(&selection);
   if (!selected && moved) {
@@ -259,7 +267,9 @@ void Entry::InitStyleOption(QStyleOptionFrame* option) const {
 QRect Entry::ContentsRect() const {
   QStyleOptionFrame panel;
   InitStyleOption(&panel);
-  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, &Probe()).marginsRemoved(Probe().textMargins());
+  return style()
+      ->subElementRect(QStyle::SE_LineEditContents, &panel, &Probe())
+      .marginsRemoved(Probe().textMargins());
 }
 
 // The frame probe with the entry's style and font, polished by the style: never edited, and
@@ -324,7 +334,8 @@ void Entry::EnsureLayout() const {
     if (layout_dirty_ || near_start || near_end || end > size || end - start < kStretch / 2) {
       // Keep the stretch where it is while the caret is well inside (typing keeps the text
       // before the caret in place); else centre it on the caret.
-      if (near_start || near_end || model_.cursor() < start || model_.cursor() > end || start >= size)
+      if (near_start || near_end || model_.cursor() < start || model_.cursor() > end ||
+          start >= size)
         start = model_.cursor() - kStretch / 2;
       start = model_.SnapBack(std::clamp(start, 0, size - kStretch));
       end = model_.SnapBack(std::min(size, start + kStretch));
@@ -382,12 +393,14 @@ qreal Entry::PrefixWidth(int position) const {
   while (prefix_widths_.size() < chunks) {
     const qsizetype from = static_cast<qsizetype>(prefix_widths_.size()) * kPrefixChunk;
     const qreal sum = prefix_widths_.empty() ? 0 : prefix_widths_.back();
-    prefix_widths_.push_back(sum + metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, kPrefixChunk))));
+    prefix_widths_.push_back(
+        sum + metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, kPrefixChunk))));
   }
   const qsizetype from = static_cast<qsizetype>(chunks) * kPrefixChunk;
   prefix_at_ = position;
-  prefix_width_ = (chunks > 0 ? prefix_widths_[chunks - 1] : 0) +
-                  metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, position - from)));
+  prefix_width_ =
+      (chunks > 0 ? prefix_widths_[chunks - 1] : 0) +
+      metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, position - from)));
   return prefix_width_;
 }
 
@@ -414,19 +427,25 @@ int Entry::UpdateScroll(bool painting) const {
   const int cix = CursorX();
   const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
   const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
-  const ScrollInputs inputs{width, cix, used, layout_start_, layout_end_, model_.size(), model_.direction(), hscroll_};
+  const ScrollInputs inputs{
+      width, cix, used, layout_start_, layout_end_, model_.size(), model_.direction(), hscroll_};
   if (!painting && inputs == scroll_inputs_) return hscroll_;
   int scroll = hscroll_;
   if (whole && used <= width) {
-    scroll = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight ? used - width + 1 : 0;
+    scroll = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight
+                 ? used - width + 1
+                 : 0;
   } else if (cix - scroll >= width) {
     scroll = cix - width + 1;
   } else if (cix - scroll < 0 && (scroll < used || layout_end_ < model_.size())) {
     scroll = cix;
-  } else if (used - scroll < width && (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
-                                                                               : layout_start_ == 0)) {
+  } else if (used - scroll < width &&
+             (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
+                                                             : layout_start_ == 0)) {
     scroll = used - width + 1;
-  } else if (whole || (model_.direction() == Qt::LeftToRight ? layout_start_ == 0 : layout_end_ == model_.text().size())) {
+  } else if (whole ||
+             (model_.direction() == Qt::LeftToRight ? layout_start_ == 0
+                                                    : layout_end_ == model_.text().size())) {
     scroll = std::max(0, scroll);
   }
   if (painting) {
@@ -450,7 +469,8 @@ void Entry::paintEvent(QPaintEvent*) {
     UpdateScroll(true);
     const QRect line_rect = LineRect(r);
     const QFontMetrics fm = fontMetrics();
-    const QPointF top_left = QPointF(line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent())) + QPointF(phase_, 0);
+    const QPointF top_left =
+        QPointF(line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent())) + QPointF(phase_, 0);
     p.setPen(pal.text().color());
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
@@ -466,7 +486,8 @@ void Entry::paintEvent(QPaintEvent*) {
     layout_.draw(&p, top_left, selections, r);
     if (cursor_visible_ && blink_on_) {
       const int at = model_.cursor() - layout_start_ + (preedit_.isEmpty() ? 0 : preedit_cursor_);
-      layout_.drawCursor(&p, top_left, at, style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
+      layout_.drawCursor(&p, top_left, at,
+                         style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
     }
   });
 }
@@ -551,11 +572,13 @@ void Entry::focusInEvent(QFocusEvent* event) {
   Dispatch([&] {
     const Qt::FocusReason reason = event->reason();
     if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason) && !hasSelectedText())
+         reason == Qt::ShortcutFocusReason) &&
+        !hasSelectedText())
       selectAll();
     QStyleOptionFrame option;
     InitStyleOption(&option);
-    if (!hasSelectedText() || style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this))
+    if (!hasSelectedText() ||
+        style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this))
       cursor_visible_ = true;
     RestartBlink();
     update();
@@ -603,16 +626,28 @@ bool Entry::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // Keys the entry acts on are its own, not shortcuts of the window.
     auto* key = static_cast<QKeyEvent*>(event);
-    static const QKeySequence::StandardKey kOwn[] = {
-        QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Redo,
-        QKeySequence::Undo, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-        QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
-        QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock,
-        QKeySequence::SelectStartOfDocument, QKeySequence::SelectAll,
-        QKeySequence::SelectEndOfDocument, QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine};
+    static const QKeySequence::StandardKey kOwn[] = {QKeySequence::Copy,
+                                                     QKeySequence::Paste,
+                                                     QKeySequence::Cut,
+                                                     QKeySequence::Redo,
+                                                     QKeySequence::Undo,
+                                                     QKeySequence::MoveToNextWord,
+                                                     QKeySequence::MoveToPreviousWord,
+                                                     QKeySequence::MoveToStartOfDocument,
+                                                     QKeySequence::MoveToEndOfDocument,
+                                                     QKeySequence::SelectNextWord,
+                                                     QKeySequence::SelectPreviousWord,
+                                                     QKeySequence::SelectStartOfLine,
+                                                     QKeySequence::SelectEndOfLine,
+                                                     QKeySequence::SelectStartOfBlock,
+                                                     QKeySequence::SelectEndOfBlock,
+                                                     QKeySequence::SelectStartOfDocument,
+                                                     QKeySequence::SelectAll,
+                                                     QKeySequence::SelectEndOfDocument,
+                                                     QKeySequence::DeleteStartOfWord,
+                                                     QKeySequence::DeleteEndOfWord,
+                                                     QKeySequence::DeleteEndOfLine,
+                                                     QKeySequence::DeleteCompleteLine};
     for (const QKeySequence::StandardKey own : kOwn) {
       if (key->matches(own)) {
         key->accept();
@@ -683,7 +718,8 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
         model_.Compose();
       }
       preedit_ = event->preeditString();
-      if (selection_start >= 0 && preedit_.isEmpty()) model_.SetSelection(selection_start, selection_length);
+      if (selection_start >= 0 && preedit_.isEmpty())
+        model_.SetSelection(selection_start, selection_length);
     });
     layout_dirty_ = true;
     updateMicroFocus();
@@ -792,7 +828,8 @@ void Entry::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
       selecting_ = false;
       SetXSelection();
-    } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    } else if (event->button() == Qt::MiddleButton &&
+               QGuiApplication::clipboard()->supportsSelection()) {
       Edit([&] {
         model_.Deselect();
         model_.Paste(SelectionText(QClipboard::Selection));
@@ -822,7 +859,8 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("qt_edit_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [&](const QString& label, QKeySequence::StandardKey key, bool enabled, auto action) {
+    const auto add = [&](const QString& label, QKeySequence::StandardKey key, bool enabled,
+                         auto action) {
       QString text = label;
       const QKeySequence shortcut(key);
       if (key != QKeySequence::UnknownKey && !shortcut.isEmpty())
@@ -847,10 +885,11 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     // The icon theme's icons of the entries' kinds, where the theme has them (the GTK platform
     // theme's has), and the names the line edit of Qt 6.8 gives them (6.4's have none), as the
     // line edit's.
-    static const char* const kKinds[][2] = {{"edit-undo", "edit-undo"},     {"edit-redo", "edit-redo"},
-                                            {"edit-cut", "edit-cut"},       {"edit-copy", "edit-copy"},
-                                            {"edit-paste", "edit-paste"},   {"edit-delete", "edit-delete"},
-                                            {"edit-select-all", "select-all"}};
+    static const char* const kKinds[][2] = {
+        {"edit-undo", "edit-undo"},       {"edit-redo", "edit-redo"},
+        {"edit-cut", "edit-cut"},         {"edit-copy", "edit-copy"},
+        {"edit-paste", "edit-paste"},     {"edit-delete", "edit-delete"},
+        {"edit-select-all", "select-all"}};
     std::size_t kind = 0;
     for (QAction* item : menu->actions()) {
       if (item->isSeparator() || kind == std::size(kKinds)) continue;

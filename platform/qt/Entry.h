@@ -155,19 +155,19 @@ class Entry : public QWidget, private EntryModel::Listener {
   void SetXSelection() const;
 
   void InitStyleOption(QStyleOptionFrame* option) const;
-  QRect ContentsRect() const;   // where the text may be painted
+  QRect ContentsRect() const;  // where the text may be painted
   const QLineEdit& Probe() const;
   QPalette LinePalette() const;  // the colours a line edit would be painted in here
   QRect LineRect(const QRect& contents) const;
-  void EnsureLayout() const;    // the stretch around the caret laid out
+  void EnsureLayout() const;  // the stretch around the caret laid out
   // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint;
   // for the other questions, the step the next paint will take where what it depends on has
   // changed since the last paint (the scroll on the screen is left as it is).
   int UpdateScroll(bool painting = false) const;
-  int CursorX() const;          // the caret's x in the layout
-  QRect RectAt(int position) const;       // the caret's rectangle at a position, for input methods
+  int CursorX() const;               // the caret's x in the layout
+  QRect RectAt(int position) const;  // the caret's rectangle at a position, for input methods
   QRect CaretRectAt(int layout_x, int scroll) const;  // at an x of the layout
-  int LayoutPositionAt(int x) const;      // positionAt counting a composition's characters
+  int LayoutPositionAt(int x) const;            // positionAt counting a composition's characters
   bool MouseToInputMethod(QMouseEvent* event);  // true: a mouse event on the composition
   void CommitPreedit();
   qreal PrefixWidth(int position) const;
@@ -200,7 +200,7 @@ class Entry : public QWidget, private EntryModel::Listener {
   static constexpr int kMeasuredPrefix = 1 << 15;
   static constexpr int kPrefixChunk = 4096;
   mutable std::vector<qreal> prefix_widths_;  // the text's width up to the end of each chunk
-  mutable int prefix_at_ = -1;  // the last width measured, and up to where
+  mutable int prefix_at_ = -1;                // the last width measured, and up to where
   mutable qreal prefix_width_ = 0;
   mutable bool exact_ = true;
   mutable int base_ = 0;
@@ -212,6 +212,6 @@ class Entry : public QWidget, private EntryModel::Listener {
   QBasicTimer triple_click_;
   QPoint triple_click_at_;
   bool selecting_ = false;
-  int announced_cursor_ = 0;  // the caret's place screen readers were told last
+  int announced_cursor_ = 0;   // the caret's place screen readers were told last
   bool setting_text_ = false;  // setText tells screen readers itself
 };

@@ -54,11 +54,13 @@ bool ArrowsStopAtSelectionEdge() {
 // Cyrillic and Greek alphabets, decimal digits): a long run is one word without a look at the
 // rules.
 bool InAlphabeticRun(QChar c) {
-  if (c.unicode() < 0x80) return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
+  if (c.unicode() < 0x80)
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
   const QChar::Script script = c.script();
   return c.isLetterOrNumber() &&
-         (script == QChar::Script_Latin || script == QChar::Script_Cyrillic || script == QChar::Script_Greek ||
-          c.category() == QChar::Number_DecimalDigit);
+         (script == QChar::Script_Latin || script == QChar::Script_Cyrillic ||
+          script == QChar::Script_Greek || c.category() == QChar::Number_DecimalDigit);
 }
 
 void Copy(const QString& text) {
@@ -85,7 +87,8 @@ constexpr ToolkitRuleRow kToolkitRules[] = {
      "6.4, 6.8: the word or sentence at the end of the text, and the word at the start of a text "
      "that begins with a blank or punctuation, never come (the query spins)",
      "6.11: nothing from -1 to -1 there, but for the word at the end of a text that ends in blanks "
-     "or punctuation, which is that run", true},
+     "or punctuation, which is that run",
+     true},
     {EntryModel::ToolkitRule::WordDeleteTakesJustTheSelection, QT_VERSION_CHECK(6, 8, 0),
      "6.4: Ctrl+BackSpace and Ctrl+Delete over a selection delete it and a word beyond it",
      "6.8, 6.11: just the selection", false},
@@ -168,7 +171,8 @@ void EntryModel::MoveCursor(int position, bool mark) {
 void EntryModel::SetSelection(int start, int length) {
   hidden_selection_ = false;
   const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
-  SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()), true);
+  SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()),
+            true);
   if (listener_ != nullptr) listener_->SelectionSet();
 }
 
@@ -200,7 +204,8 @@ void EntryModel::UpdateDirection(int from, int removed, int inserted) {
   // direction starts there.
   const auto strong_at = [&](int i) {
     char32_t c = text_.at(i).unicode();
-    if (c < 0x80) return (c | 0x20) - U'a' < 26 ? QChar::DirL : QChar::DirON;  // only letters, in ASCII
+    if (c < 0x80)
+      return (c | 0x20) - U'a' < 26 ? QChar::DirL : QChar::DirON;  // only letters, in ASCII
     if (QChar::isLowSurrogate(c) && i > 0 && text_.at(i - 1).isHighSurrogate()) return QChar::DirON;
     if (QChar::isHighSurrogate(c) && i + 1 < length && text_.at(i + 1).isLowSurrogate())
       c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
@@ -243,7 +248,8 @@ void EntryModel::UpdateDirection(int from, int removed, int inserted) {
   for (; strong_.empty() && known_ < length; ++known_)
     if (strong_at(known_) != QChar::DirON) strong_.push_back(known_);
   if (strong_.empty()) {
-    direction_ = text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
+    direction_ =
+        text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
   } else {
     direction_ = strong_at(strong_.front()) == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
   }
@@ -256,7 +262,8 @@ void EntryModel::UpdateDirection(int from, int removed, int inserted) {
 // removed comes from the caller that holds it already; a whole text replaced, as a paste into
 // an empty entry or the undo and redo of one, shares what takes its place.
 void EntryModel::Apply(int from, int removed_length, const QString& with, QString removed) {
-  if (listener_ != nullptr && removed.size() != removed_length) removed = text_.mid(from, removed_length);
+  if (listener_ != nullptr && removed.size() != removed_length)
+    removed = text_.mid(from, removed_length);
   if (removed_length == text_.size()) {
     text_ = with;
   } else {
@@ -279,10 +286,11 @@ void EntryModel::Record(Kind kind, int position, int length, const QString& remo
   // the first character typed), for a redo that stops there; it stays when the steps after it are
   // undone and others made in their place.
   if (separator_pending_ && !history_.empty() && history_.back().kind != Kind::Separator) {
-    const int caret = kind == Kind::Backspace ? position + length - 1 : position + (kind == Kind::Insert ? 1 : 0);
+    const int caret =
+        kind == Kind::Backspace ? position + length - 1 : position + (kind == Kind::Insert ? 1 : 0);
     const bool selection = kind == Kind::Selection;
-    history_.push_back(Command{Kind::Separator, caret, caret, 0, QString(), selection ? cursor_ : caret,
-                               selection ? anchor_ : caret});
+    history_.push_back(Command{Kind::Separator, caret, caret, 0, QString(),
+                               selection ? cursor_ : caret, selection ? anchor_ : caret});
   }
   separator_pending_ = false;
   Command* last = history_.empty() ? nullptr : &history_.back();
@@ -327,8 +335,9 @@ void EntryModel::EnforceBudget() {
   for (std::size_t k = 1; k < done_; ++k) {
     running += history_[k - 1].text.size();
     const Kind before = history_[k - 1].kind, kind = history_[k].kind;
-    const bool step_starts = kind == Kind::Separator ||
-                             (before != Kind::Separator && before != kind && before != Kind::Selection);
+    const bool step_starts =
+        kind == Kind::Separator ||
+        (before != Kind::Separator && before != kind && before != Kind::Selection);
     if (step_starts) {
       cut = k;
       freed = running;
@@ -545,14 +554,16 @@ int EntryModel::Boundary(int position, QTextLayout::CursorMode mode, bool forwar
   const int length = size();
   for (qsizetype window = kFirstWindow;; window *= 2) {
     const int before = static_cast<int>(std::min<qsizetype>(position, forward ? 16 : window));
-    const int after = static_cast<int>(std::min<qsizetype>(length - position, forward ? window : 16));
+    const int after =
+        static_cast<int>(std::min<qsizetype>(length - position, forward ? window : 16));
     const int start = SnapBack(position - before);
     int end = position + after;
     end = end < length ? SnapBack(end) : end;
     if (end < position) end = position;
     QTextLayout around(text_.mid(start, end - start));
     const int found = (forward ? around.nextCursorPosition(position - start, mode)
-                               : around.previousCursorPosition(position - start, mode)) + start;
+                               : around.previousCursorPosition(position - start, mode)) +
+                      start;
     const bool at_edge = forward ? (found >= end && end < length) : (found <= start && start > 0);
     if (!at_edge || (start == 0 && end == length)) return found;
     // A character longer than kLongestCharacter ends at the window's edge.
@@ -587,7 +598,8 @@ int EntryModel::PreviousPosition(int position, QTextLayout::CursorMode mode) con
 }
 
 std::pair<int, int> EntryModel::WordAt(int at) const {
-  const int start = PreviousPosition(NextPosition(at, QTextLayout::SkipWords), QTextLayout::SkipWords);
+  const int start =
+      PreviousPosition(NextPosition(at, QTextLayout::SkipWords), QTextLayout::SkipWords);
   int end = NextPosition(start, QTextLayout::SkipWords);
   while (end > at && text_.at(end - 1).isSpace()) --end;
   return {start, end};
@@ -606,9 +618,9 @@ int EntryModel::SnapBack(int position) const {
 }
 
 bool EndsSentence(QChar c) {
-  return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?') || c == QChar(0x2026) ||
-         c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\n') ||
-         c == QChar(0x3002) || c == QChar(0x061F) || c == QChar(0x0964);
+  return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?') ||
+         c == QChar(0x2026) || c == QChar::ParagraphSeparator || c == QChar::LineSeparator ||
+         c == QLatin1Char('\n') || c == QChar(0x3002) || c == QChar(0x061F) || c == QChar(0x0964);
 }
 
 std::pair<int, int> EntryModel::SegmentAt(int offset, Unit unit) const {
@@ -621,7 +633,8 @@ std::pair<int, int> EntryModel::SegmentAt(int offset, Unit unit) const {
     return {start, NextPosition(start, QTextLayout::SkipCharacters)};
   }
   if (offset == length) offset = length - 1;
-  if (last_segment_ && last_segment_->unit == unit && last_segment_->start <= offset && offset < last_segment_->end)
+  if (last_segment_ && last_segment_->unit == unit && last_segment_->start <= offset &&
+      offset < last_segment_->end)
     return {last_segment_->start, last_segment_->end};
   const std::pair<int, int> found = FindSegment(offset, unit);
   last_segment_ = Segment{unit, found.first, found.second};
@@ -655,8 +668,10 @@ std::pair<int, int> EntryModel::FindSegment(int offset, Unit unit) const {
     // Between words, blanks and punctuation make one segment: only the starts and ends of words
     // count, as the toolkit counts them.
     const auto counts = [&] {
-      return type != QTextBoundaryFinder::Word || finder.position() <= 0 || finder.position() >= end - start ||
-             (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+      return type != QTextBoundaryFinder::Word || finder.position() <= 0 ||
+             finder.position() >= end - start ||
+             (finder.boundaryReasons() &
+              (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
     };
     finder.setPosition(offset - start);
     int at = offset - start;
@@ -669,7 +684,8 @@ std::pair<int, int> EntryModel::FindSegment(int offset, Unit unit) const {
     do next = static_cast<int>(finder.toNextBoundary());
     while (next > 0 && next < end - start && !counts());
     const bool cut = (at <= 0 && start > 0) || (next < 0 || (next >= end - start && end < length));
-    if (!cut || (start == 0 && end == length)) return {start + std::max(at, 0), next < 0 ? end : start + next};
+    if (!cut || (start == 0 && end == length))
+      return {start + std::max(at, 0), next < 0 ? end : start + next};
   }
 }
 
@@ -694,7 +710,8 @@ bool EntryModel::Key(QKeyEvent* e) {
   } else if (e == QKeySequence::Cut) {
     Copy(SelectedText());
     RemoveSelection();
-  } else if (text_.isEmpty() && (e == QKeySequence::DeleteEndOfLine || e == QKeySequence::DeleteCompleteLine)) {
+  } else if (text_.isEmpty() &&
+             (e == QKeySequence::DeleteEndOfLine || e == QKeySequence::DeleteCompleteLine)) {
     Deselect();  // nothing to delete; only an unseen selection is told gone
   } else if (e == QKeySequence::DeleteEndOfLine) {
     SetSelection(cursor_, size() - cursor_);
@@ -723,16 +740,19 @@ bool EntryModel::Key(QKeyEvent* e) {
         ArrowsStopAtSelectionEdge()) {
       MoveCursor(forward ? SelectionEnd() : SelectionStart(), false);
     } else {
-      MoveCursor(forward ? NextPosition(cursor_, move->mode) : PreviousPosition(cursor_, move->mode),
-                 move->mark);
+      MoveCursor(
+          forward ? NextPosition(cursor_, move->mode) : PreviousPosition(cursor_, move->mode),
+          move->mark);
     }
   } else if (e == QKeySequence::Delete) {
     Delete();
   } else if (e == QKeySequence::DeleteEndOfWord) {
-    if (!HasSelection()) SetSelection(cursor_, NextPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    if (!HasSelection())
+      SetSelection(cursor_, NextPosition(cursor_, QTextLayout::SkipWords) - cursor_);
     RemoveSelection();
   } else if (e == QKeySequence::DeleteStartOfWord) {
-    if (!HasSelection()) SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
+    if (!HasSelection())
+      SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
     RemoveSelection();
   } else if (e->key() == Qt::Key_Backspace &&
              (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {

@@ -104,7 +104,9 @@ class EntryModel {
   bool HadToldSelection() const { return HasSelection() || hidden_selection_; }
   int SelectionStart() const { return std::min(anchor_, cursor_); }
   int SelectionEnd() const { return std::max(anchor_, cursor_); }
-  QString SelectedText() const { return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart()); }
+  QString SelectedText() const {
+    return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart());
+  }
   // The direction of the text: that of its first character of a strong direction.
   Qt::LayoutDirection direction() const { return direction_; }
 
@@ -188,16 +190,16 @@ class EntryModel {
   enum class Kind { Separator, Insert, Backspace, Delete, Selection };
   struct Command {
     Kind kind;
-    int position;        // where the text starts
-    int first;           // where the command's first key acted (Backspace runs grow leftwards)
-    int length;          // characters inserted or removed
-    QString text;        // held only while needed: removed text while done, inserted while undone
+    int position;  // where the text starts
+    int first;     // where the command's first key acted (Backspace runs grow leftwards)
+    int length;    // characters inserted or removed
+    QString text;  // held only while needed: removed text while done, inserted while undone
     int cursor_before, anchor_before;
   };
 
   // No history; `removed`: the text there, where the caller has it already.
   void Apply(int from, int removed_length, const QString& with, QString removed = QString());
-  void Typed(const QString& text);   // Insert without the end of the edit
+  void Typed(const QString& text);         // Insert without the end of the edit
   void EndEdit(bool caret_first = false);  // what every edit ends with
   void Record(Kind kind, int position, int length, const QString& removed);
   void Edit(Kind kind, int from, int to, const QString& with);

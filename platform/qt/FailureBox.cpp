@@ -23,8 +23,7 @@ namespace {
 // only while it is being shown, and the window is placed on the screen after that.
 class FailureBox : public QMessageBox {
  public:
-  FailureBox(const QString& caption, const QString& text, QWidget* owner,
-             QScreen* centre_on)
+  FailureBox(const QString& caption, const QString& text, QWidget* owner, QScreen* centre_on)
       : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, owner) {
     // A failure's message is shown as it is: "<b>" typed into an entry stays "<b>".
     setTextFormat(Qt::PlainText);
@@ -72,7 +71,8 @@ class FailureBox : public QMessageBox {
   }
 
   static QString IsolatedQuote(const QString& text) {
-    const qsizetype open = text.indexOf(QLatin1Char('\'')), close = text.lastIndexOf(QLatin1Char('\''));
+    const qsizetype open = text.indexOf(QLatin1Char('\'')),
+                    close = text.lastIndexOf(QLatin1Char('\''));
     if (open < 0 || close <= open) return text;
     constexpr char16_t kFirstStrongIsolate = 0x2068, kPopIsolate = 0x2069;
     QString isolated = text.left(open + 1) + QChar(kFirstStrongIsolate);
@@ -134,8 +134,9 @@ class FailureBox : public QMessageBox {
       QString buttons;
       for (QAbstractButton* button : this->buttons())
         buttons += QString(button->text()).remove(QLatin1Char('&')) + QStringLiteral("   ");
-      QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + message_ +
-                                            QLatin1Char('\n') + rule + buttons + QLatin1Char('\n') + rule);
+      QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule +
+                                            message_ + QLatin1Char('\n') + rule + buttons +
+                                            QLatin1Char('\n') + rule);
     });
     event->accept();
   }
@@ -169,8 +170,10 @@ class FailureBox : public QMessageBox {
       // A screen of no size (see event()): the box is centred on its owner instead, or put at
       // the origin.
       const bool no_monitor = monitor.isEmpty();
-      if (no_monitor) monitor = parentWidget() != nullptr ? parentWidget()->window()->frameGeometry() : QRect();
-      const QPoint centre(monitor.left() + monitor.width() / 2, monitor.top() + monitor.height() / 2);
+      if (no_monitor)
+        monitor = parentWidget() != nullptr ? parentWidget()->window()->frameGeometry() : QRect();
+      const QPoint centre(monitor.left() + monitor.width() / 2,
+                          monitor.top() + monitor.height() / 2);
       // move() places the frame; its size is the window's own until the window manager has
       // framed it.
       const QSize outer = frameGeometry().size();
@@ -202,7 +205,8 @@ void RunFailureBox(const QString& caption, const QString& text, bool owned, QWid
   QPointer<QWidget> active = QApplication::activeWindow();
   // The box of the previous failure, hidden, may still count as active until the window system
   // has moved the activation back to its owner: the owner is meant.
-  if (active != nullptr && !active->isVisible() && dynamic_cast<FailureBox*>(active.data()) != nullptr)
+  if (active != nullptr && !active->isVisible() &&
+      dynamic_cast<FailureBox*>(active.data()) != nullptr)
     active = active->parentWidget() != nullptr ? active->parentWidget()->window() : nullptr;
   QWidget* owner = nullptr;
   QScreen* screen = nullptr;
@@ -222,7 +226,8 @@ void RunFailureBox(const QString& caption, const QString& text, bool owned, QWid
     // the first one's; the failure is written on standard error instead, and the box that is up
     // stays the one to answer.
     if (g_open_boxes > 0) {
-      std::fprintf(stderr, "vuzurivov: %s: %s\n", qPrintable(caption), qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+      std::fprintf(stderr, "vuzurivov: %s: %s\n", qPrintable(caption),
+                   qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
       return;
     }
     const OpenBox open_box;
@@ -245,4 +250,3 @@ void RunFailureBox(const QString& caption, const QString& text, bool owned, QWid
   }
   if (active != nullptr && active->isVisible()) active->activateWindow();
 }
-

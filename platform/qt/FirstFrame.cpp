@@ -32,7 +32,8 @@ class AfterFirstFrame : public QObject {
         // Queued: it runs once the painting under way is done and flushed to the screen.
         if (!queued_) {
           queued_ = true;
-          QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this] { Run(); }, Qt::QueuedConnection);
         }
         break;
       case QEvent::ShortcutOverride:

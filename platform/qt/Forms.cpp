@@ -57,9 +57,8 @@ void TForm::BoundsChanged(const QRect&) {
   // Left and Top place the outer frame (Qt positions a top-level window by its frame), Width
   // and Height are the outer size. The frame's size is known only once the window manager
   // has framed the window; until then the client area takes the whole size (FitFrame).
-  const QMargins frame = window_->windowHandle() != nullptr
-                             ? window_->windowHandle()->frameMargins()
-                             : QMargins();
+  const QMargins frame =
+      window_->windowHandle() != nullptr ? window_->windowHandle()->frameMargins() : QMargins();
   requested_client_size_ = QSize(std::max(1, Width() - frame.left() - frame.right()),
                                  std::max(1, Height() - frame.top() - frame.bottom()));
   window_->move(Left(), Top());
@@ -197,8 +196,8 @@ TWinControl* TForm::FindNextControl(TWinControl* current, bool forward, bool che
   const int count = static_cast<int>(sequence.size());
   if (count == 0) return nullptr;
   const auto found = std::find(sequence.begin(), sequence.end(), current);
-  int index = found != sequence.end() ? static_cast<int>(found - sequence.begin())
-                                      : (forward ? -1 : count);
+  int index =
+      found != sequence.end() ? static_cast<int>(found - sequence.begin()) : (forward ? -1 : count);
   for (int step = 0; step < count; ++step) {
     index = ((forward ? index + 1 : index - 1) % count + count) % count;
     TWinControl* candidate = sequence[index];
@@ -210,8 +209,8 @@ TWinControl* TForm::FindNextControl(TWinControl* current, bool forward, bool che
   return nullptr;
 }
 
-void TForm::SelectNext(TWinControl* current, bool forward, bool check_tab_stop,
-                       bool check_parent, Qt::FocusReason reason) {
+void TForm::SelectNext(TWinControl* current, bool forward, bool check_tab_stop, bool check_parent,
+                       Qt::FocusReason reason) {
   TWinControl* next = FindNextControl(current, forward, check_tab_stop, check_parent);
   if (next != nullptr) next->Widget()->setFocus(reason);
 }
@@ -246,8 +245,7 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event) {
   }
   switch (event->type()) {
     case QEvent::FocusIn:
-      if (control != nullptr)
-        ControlFocused(control, static_cast<QFocusEvent*>(event)->reason());
+      if (control != nullptr) ControlFocused(control, static_cast<QFocusEvent*>(event)->reason());
       return false;
     case QEvent::KeyPress:
       return DialogKey(control, static_cast<QKeyEvent*>(event));
@@ -301,8 +299,7 @@ void TForm::FocusNextPrev(bool forward) {
     for (QWidget* w = focus; w != nullptr && current == nullptr; w = w->parentWidget())
       current = ControlOfWidget(w);
   }
-  SelectNext(current, forward, true, false,
-             forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  SelectNext(current, forward, true, false, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void TForm::WindowActivated() {

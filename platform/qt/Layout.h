@@ -28,21 +28,21 @@ struct TOwnFont {
 
 // Every row begins with the field of F that receives the control, the control's name, its
 // parent and its bounds.
-#define VUZ_ROW_PLACE(Control) \
-  Control* F::*Field;          \
+#define VUZ_ROW_PLACE(Control)   \
+  Control* F::*Field;            \
   std::string_view Name, Parent; \
   int Left = 0, Top = 0, Width = 0, Height = 0
 // An own colour or font replaces the parent's (ParentColor, ParentFont); without one the
 // control keeps its parent's.
-#define VUZ_ROW_LOOKS                       \
-  TCursor Cursor = TCursor::crDefault;      \
-  std::optional<TColor> Color = {};         \
-  std::optional<TOwnFont> Font = {};        \
+#define VUZ_ROW_LOOKS                  \
+  TCursor Cursor = TCursor::crDefault; \
+  std::optional<TColor> Color = {};    \
+  std::optional<TOwnFont> Font = {};   \
   std::string_view AccessibleName = {}
 // Without a tab order a windowed control comes after its siblings created before it; without
 // a tab stop it keeps its kind's own (a radio button is a tab stop while it is checked).
-#define VUZ_ROW_TABS                  \
-  std::optional<int> TabOrder = {};   \
+#define VUZ_ROW_TABS                \
+  std::optional<int> TabOrder = {}; \
   std::optional<bool> TabStop = {}
 
 // A label without an accessible name is not announced at all.

@@ -33,8 +33,8 @@ SessionEndWatcher::SessionEndWatcher() {
   action.sa_handler = OnSessionEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  installed_ = sigaction(SIGTERM, &action, &old_term_) == 0 &&
-               sigaction(SIGHUP, &action, &old_hup_) == 0;
+  installed_ =
+      sigaction(SIGTERM, &action, &old_term_) == 0 && sigaction(SIGHUP, &action, &old_hup_) == 0;
 }
 
 SessionEndWatcher::~SessionEndWatcher() {

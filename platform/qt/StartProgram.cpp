@@ -30,9 +30,11 @@ void StartProgram(int& argc, char** argv, const std::function<void()>& program_b
     Halt(1);
   }
   EndOnMemoryExhaustion();
-  ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the watcher
+  ReadLocaleSettings();  // the environment's; the desktop's regional format follows with the
+                         // watcher
   try {
-    new TApplication(argc, argv, start_request);  // reached through Application; the halt destroys it
+    new TApplication(argc, argv,
+                     start_request);  // reached through Application; the halt destroys it
     program_block();
   } catch (...) {
     ShowLastResortReport(std::current_exception());

@@ -20,7 +20,7 @@
 // limits let them be (else one line on standard error says which limit is short, and exit code
 // 1: EnsureStartStack, EnsureStartFiles in ProcessLimits.h), and memory that runs out where no
 // handler catches it ends the process with one line too (EndOnMemoryExhaustion); the number
-// settings are read, and the application object is created, with the start request; then `program_block` runs. A failure that escapes it gets
-// the last-resort report and the halt with exit code 1. When the block returns, the halt with
-// exit code 0. Never returns.
+// settings are read, and the application object is created, with the start request; then
+// `program_block` runs. A failure that escapes it gets the last-resort report and the halt with
+// exit code 1. When the block returns, the halt with exit code 0. Never returns.
 [[noreturn]] void StartProgram(int& argc, char** argv, const std::function<void()>& program_block);

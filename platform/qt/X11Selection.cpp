@@ -55,16 +55,19 @@ class Link {
 
   Verdict Check(QClipboard::Mode mode) {
     if (!Open()) return Verdict::kFetch;
-    const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t{XCB_ATOM_PRIMARY} : clipboard_;
-    auto owner = Own(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection),
-                                                   nullptr));
-    if (owner == nullptr || owner->owner == XCB_NONE || !SameOwnerForToolkit(selection, owner->owner))
+    const xcb_atom_t selection =
+        mode == QClipboard::Selection ? xcb_atom_t{XCB_ATOM_PRIMARY} : clipboard_;
+    auto owner = Own(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection), nullptr));
+    if (owner == nullptr || owner->owner == XCB_NONE ||
+        !SameOwnerForToolkit(selection, owner->owner))
       return Verdict::kFetch;
 
     const xcb_window_t window = xcb_generate_id(connection_);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, -10, -10, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     xcb_convert_selection(connection_, window, selection, utf8_, property_, XCB_CURRENT_TIME);
     const Verdict verdict = Transfer(window, selection);
     // Gone with its window, a transfer left unread ends for owners that watch the requestor.
@@ -87,7 +90,8 @@ class Link {
     const char* names[] = {"CLIPBOARD", "UTF8_STRING", "INCR", "_VUZ_SELECTION_SIZE"};
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i)
-      cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+      cookies[i] = xcb_intern_atom(connection_, 0,
+                                   static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
     xcb_atom_t* atoms[] = {&clipboard_, &utf8_, &incr_, &property_};
     bool all = true;
     for (std::size_t i = 0; i < std::size(names); ++i) {
@@ -110,8 +114,8 @@ class Link {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* toolkit = x11 != nullptr ? x11->connection() : nullptr;
     if (toolkit == nullptr) return false;
-    auto theirs =
-        Own(xcb_get_selection_owner_reply(toolkit, xcb_get_selection_owner(toolkit, selection), nullptr));
+    auto theirs = Own(xcb_get_selection_owner_reply(
+        toolkit, xcb_get_selection_owner(toolkit, selection), nullptr));
     return theirs != nullptr && theirs->owner == owner;
   }
 
@@ -129,7 +133,9 @@ class Link {
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(answer.get())->property == XCB_NONE)
       return Verdict::kFetch;  // no UTF-8 text: the toolkit asks for its other forms
     auto head = Own(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+        connection_,
+        xcb_get_property(connection_, 0, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr));
     if (head == nullptr) return Verdict::kFetch;
     if (head->type != incr_) {
       xcb_delete_property(connection_, window, property_);
@@ -146,12 +152,13 @@ class Link {
     for (;;) {
       auto piece = WaitFor(next(), [&](const xcb_generic_event_t* e) {
         const auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        return (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && n->window == window && n->atom == property_ &&
-               n->state == XCB_PROPERTY_NEW_VALUE;
+        return (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && n->window == window &&
+               n->atom == property_ && n->state == XCB_PROPERTY_NEW_VALUE;
       });
       if (piece == nullptr) return Verdict::kRefuse;  // stalled, or too slow to finish in time
       auto length = Own(xcb_get_property_reply(
-          connection_, xcb_get_property(connection_, 0, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+          connection_,
+          xcb_get_property(connection_, 0, window, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
           nullptr));
       if (length == nullptr) return Verdict::kRefuse;
       received += length->bytes_after;
@@ -159,7 +166,8 @@ class Link {
       // window that is gone (xclip ends on that error). A piece asked for has its full second.
       if (length->bytes_after != 0 && Clock::now() + kPatience >= last) return Verdict::kRefuse;
       xcb_delete_property(connection_, window, property_);
-      if (length->bytes_after == 0) return received < kRefusedFrom ? Verdict::kFetch : Verdict::kRefuse;
+      if (length->bytes_after == 0)
+        return received < kRefusedFrom ? Verdict::kFetch : Verdict::kRefuse;
     }
   }
 
@@ -174,7 +182,8 @@ class Link {
         std::free(e);
       }
       if (xcb_connection_has_error(connection_) != 0) return Own<xcb_generic_event_t>(nullptr);
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return Own<xcb_generic_event_t>(nullptr);
       pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
       poll(&fd, 1, static_cast<int>(left));

@@ -17,7 +17,8 @@ CaretBlinkTimeout::CaretBlinkTimeout(std::chrono::milliseconds timeout, QObject*
 }
 
 CaretBlinkTimeout::~CaretBlinkTimeout() {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::instance()->removeEventFilter(this);
   if (stopped_) QGuiApplication::styleHints()->setCursorFlashTime(flash_time_);
 }
 

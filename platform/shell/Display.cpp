@@ -93,7 +93,8 @@ DisplayRequest g_request;
 
 // The platform names the toolkit found no plugin for, as it named them in its messages.
 std::vector<std::string> MissingPlatforms() {
-  static const QRegularExpression not_found(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+  static const QRegularExpression not_found(
+      QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
   std::vector<std::string> names;
   for (const HeldMessage& message : g_held) {
     if (message.category != "qt.qpa.plugin") continue;
@@ -106,7 +107,8 @@ std::vector<std::string> MissingPlatforms() {
 // The plugins the toolkit lists in its last message when none could be started:
 // "... Available platform plugins are: wayland-egl, minimal, xcb."
 std::vector<std::string> InstalledPlatforms(const QString& fatal_text) {
-  static const QRegularExpression available(QStringLiteral("Available platform plugins are: ([^\n]*?)\\.?\\s*$"));
+  static const QRegularExpression available(
+      QStringLiteral("Available platform plugins are: ([^\n]*?)\\.?\\s*$"));
   std::vector<std::string> names;
   const QRegularExpressionMatch match = available.match(fatal_text);
   if (!match.hasMatch()) return names;
@@ -128,7 +130,9 @@ bool NamesNoPlatform(const DisplayRequest& request) {
   std::_Exit(1);  // inside the toolkit's half-made application: nothing more may run
 }
 
-const char* NullOrText(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
+const char* NullOrText(const QByteArray& text) {
+  return text.isNull() ? nullptr : text.constData();
+}
 
 // Passes the held messages on; call with the mutex held.
 void PassOnHeldMessages() {
@@ -144,7 +148,8 @@ void PassOnHeldMessages() {
 // creation error (Resource temporarily unavailable)") and what of the process's limits is short.
 std::string ThreadFailureLine(const QString& text) {
   const std::string shortage = ResourceShortage();
-  if (!shortage.empty()) return "cannot start: " + shortage + " (the toolkit could not create a thread)";
+  if (!shortage.empty())
+    return "cannot start: " + shortage + " (the toolkit could not create a thread)";
   const qsizetype open = text.indexOf(QLatin1Char('('));
   const std::string reason = open >= 0 ? " " + text.mid(open).toStdString() : std::string();
   return "cannot start: the toolkit could not create a thread" + reason;
@@ -153,7 +158,8 @@ std::string ThreadFailureLine(const QString& text) {
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // A thread the toolkit needed and could not make: the part of it that waits for the thread
   // would wait for ever (the accessibility bridge's session bus does, before the window is up).
-  if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) EndWithLine(ThreadFailureLine(text));
+  if (text.startsWith(QLatin1String("QThread::start: Thread creation error")))
+    EndWithLine(ThreadFailureLine(text));
   if (!g_holding) {
     g_previous_handler(type, context, text);
     // The display server went away: nothing more can be shown, and whatever the toolkit does
@@ -184,7 +190,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       const std::vector<std::string> missing = MissingPlatforms();
       if (!missing.empty() || NamesNoPlatform(g_request))
         EndWithLine(NoPlatformMessage(g_request, missing, InstalledPlatforms(text)));
-      if (AsksOnlyForDisplays(g_request)) EndWithLine(NoDisplayMessage(g_request, ProbeX11Display(g_request)));
+      if (AsksOnlyForDisplays(g_request))
+        EndWithLine(NoDisplayMessage(g_request, ProbeX11Display(g_request)));
     }
     PassOnHeldMessages();
     g_holding = false;
@@ -301,17 +308,19 @@ std::string NoDisplayMessage(const DisplayRequest& request, const X11Answer& x11
         // could not start on it for a reason of its own.
         const std::string server = X11Server(request.x11_display);
         reasons = x11.screen >= x11.screens
-                      ? "the X server at " + server + " has no screen " + std::to_string(x11.screen) +
+                      ? "the X server at " + server + " has no screen " +
+                            std::to_string(x11.screen) +
                             (x11.screens == 1 ? " (its only screen is " + server + ".0)"
-                                              : " (its screens are " + server + ".0 to " + server + "." +
-                                                    std::to_string(x11.screens - 1) + ")")
+                                              : " (its screens are " + server + ".0 to " + server +
+                                                    "." + std::to_string(x11.screens - 1) + ")")
                       : "the toolkit could not start on the X display " + request.x11_display;
       }
     }
     if (asked.wayland) {
       if (!reasons.empty()) reasons += ", and ";
-      reasons += WaylandNamed(request) ? "no Wayland compositor accepts the connection at " + wayland_name
-                                       : std::string("WAYLAND_DISPLAY is not set");
+      reasons += WaylandNamed(request)
+                     ? "no Wayland compositor accepts the connection at " + wayland_name
+                     : std::string("WAYLAND_DISPLAY is not set");
     }
   }
   // A display of the other kind that the toolkit was not asked to use; else the variables
@@ -334,7 +343,8 @@ std::string NoDisplayMessage(const DisplayRequest& request, const X11Answer& x11
   return "cannot open display: " + reasons + "; " + fix;
 }
 
-std::string NoPlatformMessage(const DisplayRequest& request, const std::vector<std::string>& missing,
+std::string NoPlatformMessage(const DisplayRequest& request,
+                              const std::vector<std::string>& missing,
                               std::vector<std::string> installed) {
   std::string names;
   if (missing.empty()) {
@@ -379,11 +389,14 @@ int UndrawableDepth() {
   if (screens.rem == 0) return 0;
   const xcb_screen_t* screen = screens.data;
   bool true_colour = false;  // the default visual's class
-  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0; xcb_depth_next(&d)) {
+  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0;
+       xcb_depth_next(&d)) {
     if (d.data->depth != screen->root_depth) continue;
-    for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+    for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0;
+         xcb_visualtype_next(&v)) {
       if (v.data->visual_id == screen->root_visual)
-        true_colour = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR || v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+        true_colour = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                      v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
     }
   }
   return ToolkitDrawsOn(screen->root_depth, true_colour) ? 0 : screen->root_depth;
@@ -406,8 +419,12 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
   // bus: an application of the program's name with nothing in it, beside the toolkit's. That
   // bridge (GTK's only; the toolkit has its own) stays out, unless the variable was set.
   setenv("NO_AT_BRIDGE", "1", 0);
-  if (const char* scale = std::getenv("QT_SCALE_FACTOR"); scale != nullptr && *scale != '\0' && !UsableScaleFactor(scale)) {
-    std::fprintf(stderr, "vuzurivov: QT_SCALE_FACTOR=%s ignored: a scale factor is a number from 0.1 to 16\n", scale);
+  if (const char* scale = std::getenv("QT_SCALE_FACTOR");
+      scale != nullptr && *scale != '\0' && !UsableScaleFactor(scale)) {
+    std::fprintf(
+        stderr,
+        "vuzurivov: QT_SCALE_FACTOR=%s ignored: a scale factor is a number from 0.1 to 16\n",
+        scale);
     unsetenv("QT_SCALE_FACTOR");
   }
   g_request = DisplayRequest::FromProcess(argc, argv);
@@ -416,7 +433,8 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
     std::fprintf(stderr, "vuzurivov: %s\n", NoDisplayMessage(g_request).c_str());
     std::exit(1);
   }
-  if (const std::string shortage = StartMemoryShortage(); !shortage.empty()) EndWithLine("cannot start: " + shortage);
+  if (const std::string shortage = StartMemoryShortage(); !shortage.empty())
+    EndWithLine("cannot start: " + shortage);
   std::unique_ptr<QApplication> application;
   {
     const MessageHold hold;

@@ -56,7 +56,8 @@ std::string NoDisplayMessage(const DisplayRequest& request, const X11Answer& x11
 // has: `missing` are the names it did not find (empty when the request named none, as ";;"
 // does), `installed` the names of the platform plugins it has.
 //   "the toolkit has no platform \"bogus\"; installed: eglfs, offscreen, xcb (...)"
-std::string NoPlatformMessage(const DisplayRequest& request, const std::vector<std::string>& missing,
+std::string NoPlatformMessage(const DisplayRequest& request,
+                              const std::vector<std::string>& missing,
                               std::vector<std::string> installed);
 
 // Whether the toolkit can draw on an X display whose default visual has `depth` bits and is of

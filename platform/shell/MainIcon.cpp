@@ -31,7 +31,8 @@ std::optional<IconEntry> ReadDirectory(QByteArrayView data) {
   constexpr qsizetype kDirectory = 6;
   constexpr qsizetype kEntry = 16;
   if (data.size() < kDirectory + kEntry) return std::nullopt;
-  if (Little(data, 0, 2) != 0 || Little(data, 2, 2) != 1 || Little(data, 4, 2) != 1) return std::nullopt;
+  if (Little(data, 0, 2) != 0 || Little(data, 2, 2) != 1 || Little(data, 4, 2) != 1)
+    return std::nullopt;
   const int width = Little(data, 6, 1) == 0 ? 256 : static_cast<int>(Little(data, 6, 1));
   const int height = Little(data, 7, 1) == 0 ? 256 : static_cast<int>(Little(data, 7, 1));
   const std::uint32_t length = Little(data, 14, 4);
@@ -63,7 +64,8 @@ std::optional<BitmapLayout> ReadBitmapHeader(const IconEntry& entry) {
   const int width = static_cast<std::int32_t>(Little(image, 4, 4));
   const int double_height = static_cast<std::int32_t>(Little(image, 8, 4));
   if (width != entry.width || double_height != 2 * entry.height) return std::nullopt;
-  if (Little(image, 12, 2) != 1 || Little(image, 14, 2) != 4 || Little(image, 16, 4) != 0) return std::nullopt;
+  if (Little(image, 12, 2) != 1 || Little(image, 14, 2) != 4 || Little(image, 16, 4) != 0)
+    return std::nullopt;
   const std::uint32_t colours_used = Little(image, 32, 4);
   if (colours_used != 0 && colours_used != kColours) return std::nullopt;
   BitmapLayout layout{};
@@ -79,8 +81,8 @@ std::optional<BitmapLayout> ReadBitmapHeader(const IconEntry& entry) {
 }
 
 // One row of the image, from the top: palette colours, masked pixels 0.
-void DecodeRow(QByteArrayView image, const BitmapLayout& layout, const QRgb (&palette)[kColours], int y,
-               QRgb* line) {
+void DecodeRow(QByteArrayView image, const BitmapLayout& layout, const QRgb (&palette)[kColours],
+               int y, QRgb* line) {
   const int row = layout.height - 1 - y;  // stored bottom-up
   const qsizetype colours = layout.colours_at + row * layout.colour_stride;
   const qsizetype mask = layout.mask_at + row * layout.mask_stride;
@@ -105,8 +107,9 @@ std::optional<QImage> DecodeSixteenColourIcon(QByteArrayView data) {
   QRgb palette[kColours];
   for (int i = 0; i < kColours; ++i) {
     const qsizetype at = layout->palette_at + 4 * i;  // blue, green, red, unused
-    palette[i] = qRgb(static_cast<std::uint8_t>(image[at + 2]), static_cast<std::uint8_t>(image[at + 1]),
-                      static_cast<std::uint8_t>(image[at]));
+    palette[i] =
+        qRgb(static_cast<std::uint8_t>(image[at + 2]), static_cast<std::uint8_t>(image[at + 1]),
+             static_cast<std::uint8_t>(image[at]));
   }
   QImage result(layout->width, layout->height, QImage::Format_ARGB32);
   if (result.isNull()) return std::nullopt;

@@ -71,8 +71,7 @@ const GioFunctions* Gio() {
         Resolve(library, "g_settings_new_full", f.settings_new_full) &&
         Resolve(library, "g_settings_get_string", f.settings_get_string) &&
         Resolve(library, "g_variant_type_equal", f.variant_type_equal) &&
-        Resolve(library, "g_free", f.free) &&
-        Resolve(library, "g_object_unref", f.object_unref) &&
+        Resolve(library, "g_free", f.free) && Resolve(library, "g_object_unref", f.object_unref) &&
         Resolve(library, "g_signal_connect_data", f.signal_connect_data) &&
         Resolve(library, "g_signal_handler_disconnect", f.signal_handler_disconnect);
     return complete ? &f : nullptr;
@@ -209,8 +208,9 @@ DecimalSeparatorWatcher::DecimalSeparatorWatcher(QObject* parent)
       const Handler on_changed = [](GSettings*, const gchar*, gpointer self) {
         static_cast<DecimalSeparatorWatcher*>(self)->OnSettingChanged();
       };
-      watches_->gnome_handler = Gio()->signal_connect_data(
-          watches_->gnome, "changed::region", G_CALLBACK(on_changed), this, nullptr, GConnectFlags{});
+      watches_->gnome_handler =
+          Gio()->signal_connect_data(watches_->gnome, "changed::region", G_CALLBACK(on_changed),
+                                     this, nullptr, GConnectFlags{});
     }
   } else if (SessionDesktop() == Desktop::Kde) {
     watches_->kde_path = KdeLocaleFilePath();
@@ -225,8 +225,7 @@ DecimalSeparatorWatcher::DecimalSeparatorWatcher(QObject* parent)
           inotify_add_watch(watches_->inotify, directory.c_str(),
                             IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE |
                                 IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) >= 0) {
-        watches_->inotify_notifier =
-            new QSocketNotifier(watches_->inotify, QSocketNotifier::Read);
+        watches_->inotify_notifier = new QSocketNotifier(watches_->inotify, QSocketNotifier::Read);
         connect(watches_->inotify_notifier, &QSocketNotifier::activated, this, [this] {
           if (watches_->DrainInotify()) OnSettingChanged();
         });

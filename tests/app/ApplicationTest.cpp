@@ -58,7 +58,8 @@ void TypeEntries(const char* u, const char* r1, const char* r2) {
 
 QStringList Captions() {
   QStringList captions;
-  for (const TLabel* label : {Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6})
+  for (const TLabel* label :
+       {Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6})
     captions << Caption(label);
   return captions;
 }
@@ -174,9 +175,9 @@ class ApplicationTest : public QObject {
   }
 
   void desktopSeesTheTitleAndTheIcon() {
-    // The test program's file is vuz_application_test: its title is "vuz_application_test" (the first letter keeps its case).
-    QCOMPARE(QString::fromStdString(Application->Title()),
-             ApplicationTitle(ProgramFilePath()));
+    // The test program's file is vuz_application_test: its title is "vuz_application_test" (the
+    // first letter keeps its case).
+    QCOMPARE(QString::fromStdString(Application->Title()), ApplicationTitle(ProgramFilePath()));
     QCOMPARE(QString::fromStdString(Application->Title()), QString("vuz_application_test"));
     QCOMPARE(MainWindow()->windowTitle(), QString("Vuzurivov"));  // nothing appended
     QCOMPARE(MainWindow()->windowIconText(), QString("vuz_application_test"));
@@ -184,7 +185,8 @@ class ApplicationTest : public QObject {
     QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
     // MAINICON, not the theme's default: the 32x32 image's pixels.
     const QImage shown = MainWindow()->windowIcon().pixmap(32, 32).toImage();
-    const QImage icon = QImage(QString::fromLatin1(kMainIconResource)).convertToFormat(shown.format());
+    const QImage icon =
+        QImage(QString::fromLatin1(kMainIconResource)).convertToFormat(shown.format());
     QVERIFY(!icon.isNull());
     QCOMPARE(shown.scaled(32, 32), icon);
   }
@@ -198,15 +200,25 @@ class ApplicationTest : public QObject {
     QTest::addColumn<QStringList>("captions");  // empty: as before the command
     QTest::addColumn<QString>("dismiss");
 
-    QTest::newRow("not a number, Escape") << "abc" << "3" << "6" << false
-        << "'abc' is not a valid floating point value." << QStringList() << "escape";
-    QTest::newRow("markup is text, Enter") << "12" << "<b>3</b>" << "6" << false
-        << "'<b>3</b>' is not a valid floating point value." << QStringList() << "enter";
-    QTest::newRow("empty entry, OK") << "12" << "3" << "" << false
-        << "'' is not a valid floating point value." << QStringList() << "ok";
+    QTest::newRow("not a number, Escape")
+        << "abc"
+        << "3"
+        << "6" << false << "'abc' is not a valid floating point value." << QStringList()
+        << "escape";
+    QTest::newRow("markup is text, Enter")
+        << "12"
+        << "<b>3</b>"
+        << "6" << false << "'<b>3</b>' is not a valid floating point value." << QStringList()
+        << "enter";
+    QTest::newRow("empty entry, OK")
+        << "12"
+        << "3"
+        << "" << false << "'' is not a valid floating point value." << QStringList() << "ok";
     // R = 1 + (-1) = 0: the resistor boxes are written before the division fails, and stay.
-    QTest::newRow("division by zero, close box") << "12" << "1" << "-1" << false
-        << "Floating point division by zero."
+    QTest::newRow("division by zero, close box")
+        << "12"
+        << "1"
+        << "-1" << false << "Floating point division by zero."
         << QStringList{"", " ", " ", "1 Ом", "-1 Ом"} << "close";
   }
 
@@ -293,9 +305,11 @@ class ApplicationTest : public QObject {
 
     QTest::newRow("EAbort") << 0 << QString() << QString();
     QTest::newRow("a class derived from EAbort") << 1 << QString() << QString();
-    QTest::newRow("a standard exception") << 2 << "Application Error"
+    QTest::newRow("a standard exception")
+        << 2 << "Application Error"
         << "^Exception std::runtime_error in module vuz_application_test at 00000000\\.\nboom\\.$";
-    QTest::newRow("not an exception class") << 3 << "Application Error"
+    QTest::newRow("not an exception class")
+        << 3 << "Application Error"
         << "^Exception int in module vuz_application_test at 00000000\\.\n$";
   }
 
@@ -309,10 +323,14 @@ class ApplicationTest : public QObject {
     const BoxWatch watch = WhenBoxIsUp(seen);
     Dispatch([kind] {
       switch (kind) {
-        case 0: Raise(EAbort("quietly"));
-        case 1: Raise(EDerivedAbort("quietly too"));
-        case 2: throw std::runtime_error("boom");
-        default: throw 42;
+        case 0:
+          Raise(EAbort("quietly"));
+        case 1:
+          Raise(EDerivedAbort("quietly too"));
+        case 2:
+          throw std::runtime_error("boom");
+        default:
+          throw 42;
       }
     });
     QTest::qWait(20);  // the timer has fired: had a box come up, it would have been seen
@@ -358,7 +376,8 @@ class ApplicationTest : public QObject {
     QVERIFY(seen.details.isEmpty());
     QCOMPARE(seen.spoken, whole);
     const QString rule = QStringLiteral("---------------------------\n");
-    QCOMPARE(seen.copied, rule + seen.caption + "\n" + rule + whole + "\n" + rule + "OK   \n" + rule);
+    QCOMPARE(seen.copied,
+             rule + seen.caption + "\n" + rule + whole + "\n" + rule + "OK   \n" + rule);
     QVERIFY(Visible(seen.text).startsWith(whole.left(300) + QChar(0x2026)));
     QVERIFY(Visible(seen.text).endsWith(QStringLiteral("7' is not a valid floating point value.")));
     QCOMPARE(Visible(seen.text).size(), 501);
@@ -368,14 +387,16 @@ class ApplicationTest : public QObject {
       const BoxWatch next = WhenBoxIsUp(seen);
       Dispatch([] { Form1->Button1->Click(); });
     }
-    QCOMPARE(seen.spoken, QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(999, '7') + "x"))));
+    QCOMPARE(seen.spoken,
+             QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(999, '7') + "x"))));
     QVERIFY(Visible(seen.text).size() < seen.spoken.size());
     Form1->Edit2->SetText(std::string(950, '7') + "x");  // one of 993 characters is shown whole
     {
       const BoxWatch next = WhenBoxIsUp(seen);
       Dispatch([] { Form1->Button1->Click(); });
     }
-    QCOMPARE(Visible(seen.text), QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(950, '7') + "x"))));
+    QCOMPARE(Visible(seen.text),
+             QString::fromStdString(ErrorBoxText(NotAFloatMessage(std::string(950, '7') + "x"))));
     QVERIFY(seen.details.isEmpty());
     QCOMPARE(seen.spoken, Visible(seen.text));
     QVERIFY(seen.copied.contains(rule + seen.spoken + "\n"));
@@ -392,11 +413,13 @@ class ApplicationTest : public QObject {
     QTest::newRow("a million digits") << QString(1000000, QLatin1Char('1'));
     QTest::newRow("900 Cyrillic letters") << QString(900, QChar(0x0436));
     QTest::newRow("letters with accents") << QString::fromUtf8("e\u0301").repeated(400);
-    QTest::newRow("long words between blanks") << QStringLiteral("abcdefghijklmnopqrstuvwxyz ").repeated(35);
+    QTest::newRow("long words between blanks")
+        << QStringLiteral("abcdefghijklmnopqrstuvwxyz ").repeated(35);
     QTest::newRow("right-to-left override") << QString::fromUtf8("\u202E123");
     QTest::newRow("right-to-left isolate not closed") << QString::fromUtf8("abc\u2067def");
     QTest::newRow("a pop before an override") << QString::fromUtf8("\u2069\u202E123");
-    QTest::newRow("embeddings and overrides") << QString::fromUtf8("\u202B\u202D1\u202C\u202E2\u2066");
+    QTest::newRow("embeddings and overrides")
+        << QString::fromUtf8("\u202B\u202D1\u202C\u202E2\u2066");
     QTest::newRow("Hebrew") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
     QTest::newRow("Arabic digits, long") << QString(1200, QChar(0x0661));
   }
@@ -406,7 +429,8 @@ class ApplicationTest : public QObject {
     Form1->Edit1->SetText("12");
     Form1->Edit2->SetText(entry.toStdString());
     Form1->Edit3->SetText("6");
-    const QString message = QString::fromStdString(ErrorBoxText(NotAFloatMessage(entry.toStdString())));
+    const QString message =
+        QString::fromStdString(ErrorBoxText(NotAFloatMessage(entry.toStdString())));
     BoxSeen seen;
     QRect box_on_screen, screen, label_in_box, label_contents, text_needs;
     QList<qreal> quote_x, words_x;  // where the quoted text and the box's words are drawn
@@ -417,8 +441,8 @@ class ApplicationTest : public QObject {
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       label_in_box = label->geometry();
       label_contents = label->contentsRect();
-      text_needs = label->fontMetrics().boundingRect(label_contents, Qt::TextWordWrap | label->alignment(),
-                                                     label->text());
+      text_needs = label->fontMetrics().boundingRect(
+          label_contents, Qt::TextWordWrap | label->alignment(), label->text());
       // The shown text on one line, in the label's font and direction, as the label lays it out.
       QTextLayout layout(label->text(), label->font());
       QTextOption option;
@@ -435,21 +459,31 @@ class ApplicationTest : public QObject {
     });
     Dispatch([] { Form1->Button1->Click(); });
     QVERIFY(seen.shown);
-    QVERIFY2(screen.contains(box_on_screen), qPrintable(QString("box %1,%2 %3x%4").arg(box_on_screen.x())
-        .arg(box_on_screen.y()).arg(box_on_screen.width()).arg(box_on_screen.height())));
+    QVERIFY2(screen.contains(box_on_screen), qPrintable(QString("box %1,%2 %3x%4")
+                                                            .arg(box_on_screen.x())
+                                                            .arg(box_on_screen.y())
+                                                            .arg(box_on_screen.width())
+                                                            .arg(box_on_screen.height())));
     QVERIFY(QRect(QPoint(), box_on_screen.size()).contains(label_in_box));
-    QVERIFY2(text_needs.width() <= label_contents.width() && text_needs.height() <= label_contents.height(),
-             qPrintable(QString("the text needs %1x%2, the label has %3x%4").arg(text_needs.width())
-                 .arg(text_needs.height()).arg(label_contents.width()).arg(label_contents.height())));
+    QVERIFY2(text_needs.width() <= label_contents.width() &&
+                 text_needs.height() <= label_contents.height(),
+             qPrintable(QString("the text needs %1x%2, the label has %3x%4")
+                            .arg(text_needs.width())
+                            .arg(text_needs.height())
+                            .arg(label_contents.width())
+                            .arg(label_contents.height())));
     const QString shown = Visible(seen.text);
     const QString visible = Visible(message);
-    QVERIFY2(shown.startsWith(visible.left(qMin<qsizetype>(visible.size(), 250))), qPrintable(shown.left(300)));
-    QVERIFY2(shown.endsWith(visible.right(qMin<qsizetype>(visible.size(), 150))), qPrintable(shown.right(200)));
+    QVERIFY2(shown.startsWith(visible.left(qMin<qsizetype>(visible.size(), 250))),
+             qPrintable(shown.left(300)));
+    QVERIFY2(shown.endsWith(visible.right(qMin<qsizetype>(visible.size(), 150))),
+             qPrintable(shown.right(200)));
     // The opening quote comes first, the box's words after the quoted text, left to right.
     QVERIFY(!words_x.isEmpty());
     for (qreal x : quote_x) {
-      QVERIFY2(x >= words_x.first() && x <= words_x.at(1), qPrintable(QString("%1 outside %2..%3")
-          .arg(x).arg(words_x.first()).arg(words_x.at(1))));
+      QVERIFY2(
+          x >= words_x.first() && x <= words_x.at(1),
+          qPrintable(QString("%1 outside %2..%3").arg(x).arg(words_x.first()).arg(words_x.at(1))));
     }
     for (qsizetype i = 2; i < words_x.size(); ++i)
       QVERIFY2(words_x.at(i) > words_x.at(i - 1), qPrintable(QString::number(i)));
@@ -461,7 +495,8 @@ class ApplicationTest : public QObject {
   // Run with GNOME's key in the memory backend, without LC_ALL and with LANG=C: a change of
   // the regional format while the program runs reaches the next calculation.
   void separatorFollowsTheDesktop() {
-    if (qEnvironmentVariable("GSETTINGS_BACKEND") != "memory" || qEnvironmentVariableIsSet("LC_ALL"))
+    if (qEnvironmentVariable("GSETTINGS_BACKEND") != "memory" ||
+        qEnvironmentVariableIsSet("LC_ALL"))
       QSKIP("needs GSETTINGS_BACKEND=memory and no LC_ALL");
     GSettings* settings = g_settings_new("org.gnome.system.locale");
     const auto set_region = [settings](const char* region) {
@@ -519,14 +554,19 @@ class ApplicationTest : public QObject {
     });
     Dispatch([] { Raise(EConvertError("'x' is not a valid floating point value")); });
     QVERIFY(seen.shown);
-    QVERIFY2(size.width() >= 100 && size.height() >= 50, qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(size.width() >= 100 && size.height() >= 50,
+             qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
     QVERIFY(shown);
     QVERIFY(blocked);
     const QPoint centre = MainWindow()->frameGeometry().center();
     QVERIFY2((seen.centre - centre).manhattanLength() <= 2,
              qPrintable(QString("box centre %1,%2 size %3x%4, the main window's %5,%6")
-                            .arg(seen.centre.x()).arg(seen.centre.y()).arg(size.width()).arg(size.height())
-                            .arg(centre.x()).arg(centre.y())));
+                            .arg(seen.centre.x())
+                            .arg(seen.centre.y())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(centre.x())
+                            .arg(centre.y())));
   }
 
   // A failure while the box is up (from a timer, say) brings no second box, whose loop would

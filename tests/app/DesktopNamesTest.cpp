@@ -16,7 +16,8 @@ class DesktopNamesTest : public QObject {
   void initTestCase() {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) QSKIP("Xvfb is not installed");
     // Xvfb picks a free display and writes its number to the descriptor -displayfd names.
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                         "-noreset"});
     QVERIFY(xvfb_.waitForStarted());
     QByteArray number;
     for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
@@ -38,18 +39,34 @@ class DesktopNamesTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("folder");  // where in the temporary folder the file lies
-    QTest::newRow("capitals with extension") << "CALC.EXE" << "Calc" << "";
-    QTest::newRow("the program, lower-case") << "vuzurivov" << "vuzurivov" << "";
-    QTest::newRow("several dots") << "VUZ.Test.v2.bin" << "Vuz" << "";
-    QTest::newRow("lower-case first letter") << "cALC.exe" << "calc" << "";
-    QTest::newRow("no dot") << "MyProgram" << "Myprogram" << "";
-    QTest::newRow("leading dot") << ".Hidden.exe" << "" << "";
-    QTest::newRow("cyrillic") << "КАЛЬКУЛЯТОР.ПРОГ" << "Калькулятор" << "";
+    QTest::newRow("capitals with extension") << "CALC.EXE"
+                                             << "Calc"
+                                             << "";
+    QTest::newRow("the program, lower-case") << "vuzurivov"
+                                             << "vuzurivov"
+                                             << "";
+    QTest::newRow("several dots") << "VUZ.Test.v2.bin"
+                                  << "Vuz"
+                                  << "";
+    QTest::newRow("lower-case first letter") << "cALC.exe"
+                                             << "calc"
+                                             << "";
+    QTest::newRow("no dot") << "MyProgram"
+                            << "Myprogram"
+                            << "";
+    QTest::newRow("leading dot") << ".Hidden.exe"
+                                 << ""
+                                 << "";
+    QTest::newRow("cyrillic") << "КАЛЬКУЛЯТОР.ПРОГ"
+                              << "Калькулятор"
+                              << "";
     // A path of more than 255 characters names the program by its file all the same.
     QString deep;
     for (int i = 0; i < 8; ++i) deep += QString(40, QChar(u'д' + i)) + "/";
-    QTest::newRow("capitals, in a folder 330 characters deep") << "CALC.EXE" << "Calc" << deep;
-    QTest::newRow("cyrillic, in a folder 330 characters deep") << "КАЛЬКУЛЯТОР.ПРОГ" << "Калькулятор" << deep;
+    QTest::newRow("capitals, in a folder 330 characters deep") << "CALC.EXE"
+                                                               << "Calc" << deep;
+    QTest::newRow("cyrillic, in a folder 330 characters deep") << "КАЛЬКУЛЯТОР.ПРОГ"
+                                                               << "Калькулятор" << deep;
   }
 
   void names() {
@@ -81,9 +98,9 @@ class DesktopNamesTest : public QObject {
 
     // Without a title, WM_CLASS's class is the file's name (the toolkit's fallback).
     const QString wm_class = "\"" + file + "\" \"" + (title.isEmpty() ? file : title) + "\"";
-    const QString expected =
-        "main window: name \"Vuzurivov\", icon name \"" + title + "\", class " + wm_class + "\n" +
-        "error box: name \"" + title + "\", icon name \"\", class " + wm_class + "\n";
+    const QString expected = "main window: name \"Vuzurivov\", icon name \"" + title +
+                             "\", class " + wm_class + "\n" + "error box: name \"" + title +
+                             "\", icon name \"\", class " + wm_class + "\n";
     QVERIFY2(output.contains(expected), qPrintable("expected:\n" + expected + "got:\n" + output));
   }
 

@@ -25,10 +25,10 @@
 
 namespace {
 
-quint16 U16(const QByteArray& b, int at) {
-  return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+quint16 U16(const QByteArray& b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
+quint32 U32(const QByteArray& b, int at) {
+  return quint32(U16(b, at)) | quint32(U16(b, at + 2)) << 16;
 }
-quint32 U32(const QByteArray& b, int at) { return quint32(U16(b, at)) | quint32(U16(b, at + 2)) << 16; }
 
 // The standard 16-colour palette, index order.
 constexpr std::array<QRgb, 16> kPalette = {
@@ -78,7 +78,6 @@ class DesktopShellTest : public QObject {
   void startRequest();
   void minimisedStartRestoresToNormal();
 
-
   void caretStopsBlinkingWhenIdle();
 
   void noDisplay_data();
@@ -106,27 +105,33 @@ void DesktopShellTest::title_data() {
   QTest::newRow("cyrillic") << QByteArray("/home/студент/КАЛЬКУЛЯТОР.ПРОГ") << "Калькулятор";
   QTest::newRow("cyrillic lower first") << QByteArray("/x/вУЗ") << "вуз";
   QTest::newRow("non-BMP first character") << QByteArray("/x/\xF0\x90\x90\x80\xF0\x90\x90\x80.x")
-                                             << QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\xA8");
-  QTest::newRow("bytes that are not UTF-8") << QByteArray("/x/AB\xFF\xFE.x")
-                                            << QString::fromUtf8("A") + "b" + QChar(0xFFFD) + QChar(0xFFFD);
+                                           << QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\xA8");
+  QTest::newRow("bytes that are not UTF-8")
+      << QByteArray("/x/AB\xFF\xFE.x")
+      << QString::fromUtf8("A") + "b" + QChar(0xFFFD) + QChar(0xFFFD);
   // The name counts, however long the path before it is; 255 characters of it, whatever their
   // size in bytes.
   const QByteArray dir = "/tmp/";
-  QTest::newRow("a name of 300 characters") << dir + QByteArray(300, 'A') << "A" + QString(254, u'a');
+  QTest::newRow("a name of 300 characters")
+      << dir + QByteArray(300, 'A') << "A" + QString(254, u'a');
   QTest::newRow("a name of 300 cyrillic characters")
       << dir + QString(300, u'Ж').toUtf8() << QString(u'Ж') + QString(254, u'ж');
-  QTest::newRow("dot after the cut") << dir + QByteArray(255, 'B') + ".exe" << "B" + QString(254, u'b');
-  QTest::newRow("dot just inside the cut")
-      << dir + QByteArray(254, 'B') + ".exe" << "B" + QString(253, u'b');
+  QTest::newRow("dot after the cut") << dir + QByteArray(255, 'B') + ".exe"
+                                     << "B" + QString(254, u'b');
+  QTest::newRow("dot just inside the cut") << dir + QByteArray(254, 'B') + ".exe"
+                                           << "B" + QString(253, u'b');
   QByteArray deep = "/home/student";
   while (deep.size() < 600) deep += "/" + QByteArray(40, 'd');
-  QTest::newRow("a path of 600 characters") << deep + "/CALC.EXE" << "Calc";
+  QTest::newRow("a path of 600 characters") << deep + "/CALC.EXE"
+                                            << "Calc";
   QTest::newRow("a path of 600 cyrillic characters")
-      << QString(300, u'Ж').prepend(u'/').toUtf8() + QString("/Лабораторная/КАЛЬКУЛЯТОР.ПРОГ").toUtf8()
+      << QString(300, u'Ж').prepend(u'/').toUtf8() +
+             QString("/Лабораторная/КАЛЬКУЛЯТОР.ПРОГ").toUtf8()
       << "Калькулятор";
   QTest::newRow("a long directory, a name beyond the 255th character")
       << dir + QByteArray(260, 'D') + "/" + QByteArray(10, 'N') << "N" + QString(9, u'n');
-  QTest::newRow("a long path, no name") << dir + QByteArray(300, 'D') + "/" << "";
+  QTest::newRow("a long path, no name") << dir + QByteArray(300, 'D') + "/"
+                                        << "";
 }
 
 void DesktopShellTest::title() {
@@ -165,7 +170,8 @@ void DesktopShellTest::iconFileIsWhatItClaims() {
   // The standard palette as 16 (blue, green, red, 0) entries.
   for (int i = 0; i < 16; ++i) {
     const int at = bmp + 40 + 4 * i;
-    QCOMPARE(qRgb(quint8(ico[at + 2]), quint8(ico[at + 1]), quint8(ico[at])), kPalette[i] | 0xFF000000);
+    QCOMPARE(qRgb(quint8(ico[at + 2]), quint8(ico[at + 1]), quint8(ico[at])),
+             kPalette[i] | 0xFF000000);
     QCOMPARE(quint8(ico[at + 3]), 0);
   }
   // Transparent pixels carry colour 0, so that the mask alone decides what shows through.
@@ -206,7 +212,7 @@ void DesktopShellTest::iconReadsAsTheArt() {
       }
     }
   }
-  QVERIFY(clear_pixels > 0);   // the corners and the margins
+  QVERIFY(clear_pixels > 0);    // the corners and the margins
   QVERIFY(clear_pixels < 300);  // the ammeter fills most of the square
 }
 
@@ -219,11 +225,13 @@ void DesktopShellTest::decodeSixteenColourIcon() {
   const std::optional<QImage> decoded = DecodeSixteenColourIcon(ico);
   QVERIFY(decoded.has_value());
   QCOMPARE(decoded->format(), QImage::Format_ARGB32);
-  QCOMPARE(*decoded, QImage(QString::fromLatin1(kMainIconResource)).convertToFormat(QImage::Format_ARGB32));
+  QCOMPARE(*decoded,
+           QImage(QString::fromLatin1(kMainIconResource)).convertToFormat(QImage::Format_ARGB32));
 
   // Cut anywhere: nothing, and nothing read beyond the end (the sanitizer build watches).
   for (qsizetype length = 0; length < ico.size(); ++length)
-    QVERIFY2(!DecodeSixteenColourIcon(QByteArrayView(ico).first(length)), qPrintable(QString::number(length)));
+    QVERIFY2(!DecodeSixteenColourIcon(QByteArrayView(ico).first(length)),
+             qPrintable(QString::number(length)));
 
   // One field changed: not the kind of file this reader knows.
   const struct {
@@ -231,11 +239,16 @@ void DesktopShellTest::decodeSixteenColourIcon() {
     int at;
     quint8 value;
   } changes[] = {
-      {"a cursor, not an icon", 2, 2},     {"two images", 4, 2},
-      {"directory width", 6, 16},          {"image beyond the end", 21, 1},
-      {"header size", 22, 12},             {"bitmap width", 26, 31},
-      {"height not doubled", 30, 32},      {"two planes", 34, 2},
-      {"8 bits a pixel", 36, 8},           {"compressed", 38, 2},
+      {"a cursor, not an icon", 2, 2},
+      {"two images", 4, 2},
+      {"directory width", 6, 16},
+      {"image beyond the end", 21, 1},
+      {"header size", 22, 12},
+      {"bitmap width", 26, 31},
+      {"height not doubled", 30, 32},
+      {"two planes", 34, 2},
+      {"8 bits a pixel", 36, 8},
+      {"compressed", 38, 2},
       {"two colours in the palette", 54, 2},
   };
   for (const auto& change : changes) {
@@ -281,11 +294,13 @@ void DesktopShellTest::loadMainIconFallsBackToTheThemeDefault() {
   QVERIFY(root.mkpath(QStringLiteral("desk/32x32/apps")));
   QFile index(root.filePath(QStringLiteral("desk/index.theme")));
   QVERIFY(index.open(QIODevice::WriteOnly));
-  index.write("[Icon Theme]\nName=desk\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+  index.write(
+      "[Icon Theme]\nName=desk\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
   index.close();
   QImage generic(32, 32, QImage::Format_ARGB32);
   generic.fill(Qt::green);
-  QVERIFY(generic.save(root.filePath(QStringLiteral("desk/32x32/apps/application-x-executable.png"))));
+  QVERIFY(
+      generic.save(root.filePath(QStringLiteral("desk/32x32/apps/application-x-executable.png"))));
   QIcon::setThemeSearchPaths({themes.path()});
   QIcon::setThemeName(QStringLiteral("desk"));
 
@@ -330,7 +345,8 @@ class ShowWatch : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::Show && !shown) {
       shown = true;
-      without_activation = static_cast<QWidget*>(object)->testAttribute(Qt::WA_ShowWithoutActivating);
+      without_activation =
+          static_cast<QWidget*>(object)->testAttribute(Qt::WA_ShowWithoutActivating);
     }
     return false;
   }
@@ -415,32 +431,82 @@ void DesktopShellTest::noDisplay_data() {
   QTest::addColumn<QString>("message");
 
   const QString session = "run this program in a graphical session";
-  QTest::newRow("nothing set") << "" << "" << "" << "" << false << false
-      << "cannot open display: DISPLAY is not set; " + session;
-  QTest::newRow("X11 session") << "" << "x11" << ":0" << "" << false << true
-      << "cannot open display: no X server accepts the connection at :0; check DISPLAY, or " + session;
-  QTest::newRow("Wayland session, no display") << "" << "wayland" << "" << "" << false << false
+  QTest::newRow("nothing set") << ""
+                               << ""
+                               << ""
+                               << "" << false << false
+                               << "cannot open display: DISPLAY is not set; " + session;
+  QTest::newRow("X11 session")
+      << ""
+      << "x11"
+      << ":0"
+      << "" << false << true
+      << "cannot open display: no X server accepts the connection at :0; check DISPLAY, or " +
+             session;
+  QTest::newRow("Wayland session, no display")
+      << ""
+      << "wayland"
+      << ""
+      << "" << false << false
       << "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set; " + session;
-  QTest::newRow("Wayland session, Wayland display") << "" << "wayland" << "" << "wayland-1" << false << true
-      << "cannot open display: DISPLAY is not set, and no Wayland compositor accepts the connection "
-         "at wayland-1; check WAYLAND_DISPLAY, or " + session;
+  QTest::newRow("Wayland session, Wayland display")
+      << ""
+      << "wayland"
+      << ""
+      << "wayland-1" << false << true
+      << "cannot open display: DISPLAY is not set, and no Wayland compositor accepts the "
+         "connection "
+         "at wayland-1; check WAYLAND_DISPLAY, or " +
+             session;
   // The default platform is X11's outside a Wayland session, whatever else is there.
-  QTest::newRow("only a Wayland display, no session") << "" << "" << "" << "wayland-1" << false << false
+  QTest::newRow("only a Wayland display, no session")
+      << ""
+      << ""
+      << ""
+      << "wayland-1" << false << false
       << "cannot open display: DISPLAY is not set; QT_QPA_PLATFORM=wayland runs it on the Wayland "
          "display wayland-1";
-  QTest::newRow("Wayland asked, its default socket") << "wayland" << "" << "" << "" << true << true
-      << "cannot open display: no Wayland compositor accepts the connection at wayland-0; " + session;
-  QTest::newRow("Wayland asked, only X11 there") << "wayland" << "" << ":0" << "" << false << false
-      << "cannot open display: WAYLAND_DISPLAY is not set; QT_QPA_PLATFORM=xcb runs it on the X display :0";
-  QTest::newRow("list with options") << "wayland-egl:x=1;xcb" << "" << "" << "" << false << false
+  QTest::newRow("Wayland asked, its default socket")
+      << "wayland"
+      << ""
+      << ""
+      << "" << true << true
+      << "cannot open display: no Wayland compositor accepts the connection at wayland-0; " +
+             session;
+  QTest::newRow("Wayland asked, only X11 there")
+      << "wayland"
+      << ""
+      << ":0"
+      << "" << false << false
+      << "cannot open display: WAYLAND_DISPLAY is not set; QT_QPA_PLATFORM=xcb runs it on the X "
+         "display :0";
+  QTest::newRow("list with options")
+      << "wayland-egl:x=1;xcb"
+      << ""
+      << ""
+      << "" << false << false
       << "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set; " + session;
-  QTest::newRow("both named") << "xcb;wayland" << "" << ":5" << "w" << false << true
+  QTest::newRow("both named")
+      << "xcb;wayland"
+      << ""
+      << ":5"
+      << "w" << false << true
       << "cannot open display: no X server accepts the connection at :5, and no Wayland compositor "
-         "accepts the connection at w; check DISPLAY and WAYLAND_DISPLAY, or " + session;
+         "accepts the connection at w; check DISPLAY and WAYLAND_DISPLAY, or " +
+             session;
   // Platforms that need no display server decide for themselves.
-  QTest::newRow("offscreen") << "offscreen" << "" << "" << "" << false << true << "";
-  QTest::newRow("offscreen after xcb") << "xcb;offscreen" << "" << "" << "" << false << true << "";
-  QTest::newRow("vnc with options") << "vnc:size=800x600" << "" << "" << "" << false << true << "";
+  QTest::newRow("offscreen") << "offscreen"
+                             << ""
+                             << ""
+                             << "" << false << true << "";
+  QTest::newRow("offscreen after xcb") << "xcb;offscreen"
+                                       << ""
+                                       << ""
+                                       << "" << false << true << "";
+  QTest::newRow("vnc with options") << "vnc:size=800x600"
+                                    << ""
+                                    << ""
+                                    << "" << false << true << "";
 }
 
 void DesktopShellTest::noDisplay() {
@@ -467,13 +533,20 @@ void DesktopShellTest::noDisplayAfterTheServerAnswered_data() {
   QTest::addColumn<int>("screens");
   QTest::addColumn<QString>("message");
   const QString fix = "; check DISPLAY, or run this program in a graphical session";
-  QTest::newRow("no answer") << ":390.7" << false << 7 << 0
+  QTest::newRow("no answer")
+      << ":390.7" << false << 7 << 0
       << "cannot open display: no X server accepts the connection at :390.7" + fix;
-  QTest::newRow("screen 7 of one") << ":390.7" << true << 7 << 1
-      << "cannot open display: the X server at :390 has no screen 7 (its only screen is :390.0)" + fix;
-  QTest::newRow("screen 2 of two, on a host") << "host:3.2" << true << 2 << 2
-      << "cannot open display: the X server at host:3 has no screen 2 (its screens are host:3.0 to host:3.1)" + fix;
-  QTest::newRow("the screen is there") << ":0" << true << 0 << 1
+  QTest::newRow("screen 7 of one")
+      << ":390.7" << true << 7 << 1
+      << "cannot open display: the X server at :390 has no screen 7 (its only screen is :390.0)" +
+             fix;
+  QTest::newRow("screen 2 of two, on a host")
+      << "host:3.2" << true << 2 << 2
+      << "cannot open display: the X server at host:3 has no screen 2 (its screens are host:3.0 to "
+         "host:3.1)" +
+             fix;
+  QTest::newRow("the screen is there")
+      << ":0" << true << 0 << 1
       << "cannot open display: the toolkit could not start on the X display :0" + fix;
 }
 
@@ -484,7 +557,8 @@ void DesktopShellTest::noDisplayAfterTheServerAnswered() {
   QFETCH(int, screens);
   QFETCH(QString, message);
   const DisplayRequest request{"", "x11", x11.toStdString(), "", false};
-  QCOMPARE(QString::fromStdString(NoDisplayMessage(request, X11Answer{accepts, screen, screens})), message);
+  QCOMPARE(QString::fromStdString(NoDisplayMessage(request, X11Answer{accepts, screen, screens})),
+           message);
 }
 
 void DesktopShellTest::usableScaleFactor_data() {
@@ -492,22 +566,23 @@ void DesktopShellTest::usableScaleFactor_data() {
   QTest::addColumn<bool>("usable");
   for (const char* value : {"1", "2", "0.5", "1.25", "0.1", "16", " 2 ", "1e0", "3.0"})
     QTest::newRow(value) << QByteArray(value) << true;
-  for (const char* value : {"0", "0.0", "-1", "nan", "inf", "-inf", "1e-300", "1000", "16.01", "0.09", "", "x",
-                            "1,5", "2x", "1 2"})
+  for (const char* value : {"0", "0.0", "-1", "nan", "inf", "-inf", "1e-300", "1000", "16.01",
+                            "0.09", "", "x", "1,5", "2x", "1 2"})
     QTest::newRow(value[0] != '\0' ? value : "(empty)") << QByteArray(value) << false;
 }
 
 void DesktopShellTest::usableScaleFactor() {
   QFETCH(QByteArray, value);
   QFETCH(bool, usable);
-  QCOMPARE(UsableScaleFactor(std::string_view(value.constData(), std::size_t(value.size()))), usable);
+  QCOMPARE(UsableScaleFactor(std::string_view(value.constData(), std::size_t(value.size()))),
+           usable);
 }
 
 // The command line's -platform and -display (either spelling) come before the environment's
 // QT_QPA_PLATFORM and DISPLAY; Wayland's default socket is found in XDG_RUNTIME_DIR.
 void DesktopShellTest::displayRequestFromProcess() {
-  const QStringList names = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
-                             "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
+  const QStringList names = {"QT_QPA_PLATFORM", "DISPLAY",         "WAYLAND_DISPLAY",
+                             "WAYLAND_SOCKET",  "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
   QHash<QString, QByteArray> saved;
   for (const QString& name : names) {
     if (qEnvironmentVariableIsSet(qPrintable(name))) saved[name] = qgetenv(qPrintable(name));

@@ -39,8 +39,8 @@ bool WriteFile(const QString& path, const QByteArray& contents) {
 // Writes a new file and renames it over the old one, as KDE and most editors do.
 bool ReplaceFile(const QString& path, const QByteArray& contents) {
   const QString temporary = path + QStringLiteral(".tmp-new");
-  return WriteFile(temporary, contents) &&
-         std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+  return WriteFile(temporary, contents) && std::rename(QFile::encodeName(temporary).constData(),
+                                                       QFile::encodeName(path).constData()) == 0;
 }
 
 QByteArray KdeFile(const char* numeric) {
@@ -51,7 +51,8 @@ QByteArray KdeFile(const char* numeric) {
 int WakeupsWhileIdle(int ms) {
   int wakeups = 0;
   auto* dispatcher = QAbstractEventDispatcher::instance();
-  const auto connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
+  const auto connection =
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
@@ -230,9 +231,10 @@ void NumberFormatWatchTest::watchersDoNotWakeTheIdleProgram() {
     QTest::qWait(100);  // what their start left queued
     const int watched = WakeupsWhileIdle(1500);
     // A watcher that polled, even once a second, would add a wake-up or more.
-    QVERIFY2(watched <= baseline, qPrintable(QStringLiteral("%1 wake-ups idle, %2 without watchers")
-                                                  .arg(watched)
-                                                  .arg(baseline)));
+    QVERIFY2(
+        watched <= baseline,
+        qPrintable(
+            QStringLiteral("%1 wake-ups idle, %2 without watchers").arg(watched).arg(baseline)));
   }
 }
 
@@ -255,8 +257,10 @@ void NumberFormatWatchTest::gnomeWithoutSchema() {
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("gnomeWithoutSchema")});
     QVERIFY(child.waitForFinished(30000));
     const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : NumberFormatWatchTest::gnomeWithoutSchema()"), output.constData());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains("PASS   : NumberFormatWatchTest::gnomeWithoutSchema()"),
+             output.constData());
     return;
   }
   // No schema of GNOME's: nothing aborts, the environment decides, GNOME is not watched.

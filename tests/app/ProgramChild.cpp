@@ -54,7 +54,9 @@ int VisibleWindows() {
 }
 
 QString StateOf(QWidget* window) {
-  QString state = window->isMinimized() ? "minimized" : window->isMaximized() ? "maximized" : "normal";
+  QString state = window->isMinimized()   ? "minimized"
+                  : window->isMaximized() ? "maximized"
+                                          : "normal";
   state += window->isVisible() ? " visible" : " hidden";
   state += window->isActiveWindow() ? " active" : " inactive";
   return state;
@@ -71,7 +73,8 @@ void ReportAndDismissBox() {
   Say(QString("box text: %1").arg(box->text()));
   Say(QString("box: icon %1, buttons %2, owner %3, modality %4")
           .arg(box->icon() == QMessageBox::Critical ? "critical" : "other")
-          .arg(box->standardButtons() == QMessageBox::Ok && box->buttons().size() == 1 ? "OK" : "other")
+          .arg(box->standardButtons() == QMessageBox::Ok && box->buttons().size() == 1 ? "OK"
+                                                                                       : "other")
           .arg(box->parentWidget() != nullptr ? "yes" : "none")
           .arg(box->windowModality() == Qt::ApplicationModal ? "application" : "other"));
   QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -84,7 +87,8 @@ QString XProperty(QWidget* window, const char* name) {
   if (x11 == nullptr) return "(not on X11)";
   xcb_connection_t* connection = x11->connection();
   xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
   if (atom == nullptr) return "(no atom)";
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection,
@@ -181,8 +185,11 @@ void Act() {
         if (x11 != nullptr) {
           xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
               x11->connection(),
-              xcb_get_window_attributes(x11->connection(), static_cast<xcb_window_t>(box->winId())), nullptr);
-          state = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? "mapped" : "not mapped";
+              xcb_get_window_attributes(x11->connection(), static_cast<xcb_window_t>(box->winId())),
+              nullptr);
+          state = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+                      ? "mapped"
+                      : "not mapped";
           std::free(attributes);
         }
         Say(QString("box: %1, %2x%3").arg(state).arg(box->width()).arg(box->height()));

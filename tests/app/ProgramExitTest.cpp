@@ -78,20 +78,22 @@ class ProgramExitTest : public QObject {
     QTest::addColumn<QString>("output");  // a pattern over the whole output
 
     // From inside the click: no close event, no end of the loop; the halt destroys the window.
-    QTest::newRow("Выход") << "exit" << 0
-        << "^ready: \nhalt: 0 components, 0 windows visible\n$";
+    QTest::newRow("Выход") << "exit" << 0 << "^ready: \nhalt: 0 components, 0 windows visible\n$";
     // The normal end: the loop ends with the window still shown; the halt destroys it.
     QTest::newRow("close") << "close" << 0
-        << "^ready: \nclose event\nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+                           << "^ready: \nclose event\nloop ended, window shown\nhalt: 0 "
+                              "components, 0 windows visible\n$";
     // The X session manager's "die" sends Qt's quit event, which closes the windows.
     QTest::newRow("session manager's quit") << "quit" << 0
-        << "^ready: \nclose event\nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
+                                            << "^ready: \nclose event\nloop ended, window "
+                                               "shown\nhalt: 0 components, 0 windows visible\n$";
     // The display server gone with the box up: nothing more runs, exit code 1, whichever
     // platform says it.
     QTest::newRow("X11 connection broke") << "broken-x11" << 1 << "^ready: \nbox up\n$";
     QTest::newRow("Wayland connection broke") << "broken-wayland" << 1 << "^ready: \nbox up\n$";
     // Outside the loop: the last-resort report, Form1's variable reset, exit code 1.
-    QTest::newRow("failing start") << "fail" << 1
+    QTest::newRow("failing start")
+        << "fail" << 1
         << "^reference reset: yes\n"
            "box caption: Application Error\n"
            "box text: Exception EComponentError in module vuz_program_child at [0-9A-F]{8}\\.\n"
@@ -116,12 +118,15 @@ class ProgramExitTest : public QObject {
     QTest::addColumn<QString>("waitFor");
     QTest::addColumn<QString>("output");
 
-    QTest::newRow("SIGTERM") << "wait" << SIGTERM << "ready"
+    QTest::newRow("SIGTERM")
+        << "wait" << SIGTERM << "ready"
         << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
-    QTest::newRow("SIGHUP") << "wait" << SIGHUP << "ready"
+    QTest::newRow("SIGHUP")
+        << "wait" << SIGHUP << "ready"
         << "^ready: \nloop ended, window shown\nhalt: 0 components, 0 windows visible\n$";
     // The box's own loop ends too; the run step returns and the halt follows.
-    QTest::newRow("SIGTERM while the error box is up") << "box-wait" << SIGTERM << "box up"
+    QTest::newRow("SIGTERM while the error box is up")
+        << "box-wait" << SIGTERM << "box up"
         << "^ready: \nbox up\nthe box was dismissed\nloop ended, window shown\n"
            "halt: 0 components, 0 windows visible\n$";
   }
@@ -155,14 +160,16 @@ class ProgramExitTest : public QObject {
 
     QTest::newRow("none") << QStringList() << "^ready: \nstate: normal visible active\n";
     QTest::newRow("3 maximised") << QStringList{"--show-command=3"}
-        << "^ready: \nstate: maximized visible active\n";
+                                 << "^ready: \nstate: maximized visible active\n";
     QTest::newRow("7 minimised without activation, restored normal")
         << QStringList{"-show-command", "7", "keep-me"}
         << "^ready: keep-me\nstate: minimized visible (in)?active\nrestored: normal visible ";
-    QTest::newRow("1 normal") << QStringList{"--show-command", "1"} << "^ready: \nstate: normal visible active\n";
-    QTest::newRow("6 normal") << QStringList{"--show-command=6"} << "^ready: \nstate: normal visible active\n";
-    QTest::newRow("malformed normal") << QStringList{"--show-command=3x"}
-        << "^ready: \nstate: normal visible active\n";
+    QTest::newRow("1 normal") << QStringList{"--show-command", "1"}
+                              << "^ready: \nstate: normal visible active\n";
+    QTest::newRow("6 normal") << QStringList{"--show-command=6"}
+                              << "^ready: \nstate: normal visible active\n";
+    QTest::newRow("malformed normal")
+        << QStringList{"--show-command=3x"} << "^ready: \nstate: normal visible active\n";
   }
 
   // The option is taken out before Qt sees the arguments; the main window opens as it asks.
@@ -194,11 +201,14 @@ class ProgramExitTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(sheet.toUtf8() + "\n");
     file.close();
-    const Run run = Finish(StartChild("state", {"-stylesheet", file.fileName()}, QProcess::ForwardedErrorChannel,
+    const Run run = Finish(StartChild("state", {"-stylesheet", file.fileName()},
+                                      QProcess::ForwardedErrorChannel,
                                       qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen")));
     QVERIFY(!run.crashed);
     QCOMPARE(run.exit_code, 0);
-    QVERIFY2(QRegularExpression("^ready: [^\n]*\nstate: normal visible active\n").match(run.output).hasMatch(),
+    QVERIFY2(QRegularExpression("^ready: [^\n]*\nstate: normal visible active\n")
+                 .match(run.output)
+                 .hasMatch(),
              qPrintable(run.output));
   }
 
@@ -243,7 +253,8 @@ class ProgramExitTest : public QObject {
       QFAIL(qPrintable("the program did not start: " + before));
     }
     if (!atStart) {
-      QVERIFY(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(file).constData()) == 0);
+      QVERIFY(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(file).constData()) ==
+              0);
       QTest::qWait(300);  // the watcher has seen the rename and read the file again
     }
     ::kill(static_cast<pid_t>(child->processId()), SIGTERM);
@@ -269,21 +280,26 @@ class ProgramExitTest : public QObject {
 #if !defined(VUZ_ADDRESS_SANITIZER)
     QList<qulonglong> spaces;
     for (qulonglong mib = 60; mib <= 200; mib += 10) spaces << (mib << 20);
-    QTest::newRow("ulimit -v 60 to 200 MiB") << int(RLIMIT_AS) << spaces << false
-        << "(^|\n)vuzurivov: cannot (start|go on): too little memory: the address space is limited to [0-9]+ MiB "
-           "\\(ulimit -v\\)" + thread;
+    QTest::newRow("ulimit -v 60 to 200 MiB")
+        << int(RLIMIT_AS) << spaces << false
+        << "(^|\n)vuzurivov: cannot (start|go on): too little memory: the address space is limited "
+           "to [0-9]+ MiB "
+           "\\(ulimit -v\\)" +
+               thread;
 #endif
     QList<qulonglong> files;
     for (qulonglong count = 3; count <= 40; ++count) files << count;
     QTest::newRow("ulimit -n 3 to 40") << int(RLIMIT_NOFILE) << files << true
-        << "^vuzurivov: cannot start: at most [0-9]+ files may be open \\(ulimit -n\\), and this program needs 20\n$";
+                                       << "^vuzurivov: cannot start: at most [0-9]+ files may be "
+                                          "open \\(ulimit -n\\), and this program needs 20\n$";
     // The soft limit alone is raised for the start.
     QTest::newRow("ulimit -Sn 3 to 40") << int(RLIMIT_NOFILE) << files << false << "^$";
     // The soft limit alone is raised for the start, as far as the hard one lets it. (Under
     // about 32 KiB, with a large environment, the dynamic loader itself may crash, before the
     // program begins.)
     QTest::newRow("ulimit -Ss 48 to 255 KiB")
-        << int(RLIMIT_STACK) << QList<qulonglong>{48 << 10, 64 << 10, 128 << 10, 255 << 10} << false << "^$";
+        << int(RLIMIT_STACK) << QList<qulonglong>{48 << 10, 64 << 10, 128 << 10, 255 << 10} << false
+        << "^$";
     QTest::newRow("ulimit -s 48 to 255 KiB")
         << int(RLIMIT_STACK) << QList<qulonglong>{48 << 10, 64 << 10, 128 << 10, 255 << 10} << true
         << "^vuzurivov: cannot start: the stack is limited to [0-9]+ KiB \\(ulimit -s\\), and this "
@@ -318,7 +334,10 @@ class ProgramExitTest : public QObject {
       child.waitForFinished(2000);
       const QString out = QString::fromUtf8(child.readAllStandardOutput());
       const QString err = QString::fromUtf8(child.readAllStandardError());
-      const QString what = QString("limit %1: exit code %2, stdout:\n%3stderr:\n%4").arg(limit).arg(child.exitCode()).arg(out, err);
+      const QString what = QString("limit %1: exit code %2, stdout:\n%3stderr:\n%4")
+                               .arg(limit)
+                               .arg(child.exitCode())
+                               .arg(out, err);
       QVERIFY2(ended, qPrintable("hangs at " + what));
       QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed at " + what));
       // The dynamic loader itself, before any of the program, may find too little memory.
@@ -343,7 +362,8 @@ class ProgramExitTest : public QObject {
   // not as a server that is not there.
   void missingScreen() {
     const QString display = qEnvironmentVariable("DISPLAY");
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" || display.isEmpty()) QSKIP("needs an X server");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" || display.isEmpty())
+      QSKIP("needs an X server");
     const QString server = display.section('.', 0, 0);
     QProcess child;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -355,8 +375,9 @@ class ProgramExitTest : public QObject {
     const QString err = QString::fromUtf8(child.readAllStandardError());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed; stderr: " + err));
     QCOMPARE(child.exitCode(), 1);
-    QCOMPARE(err, "vuzurivov: cannot open display: the X server at " + server + " has no screen 7 (its only screen is " +
-                      server + ".0); check DISPLAY, or run this program in a graphical session\n");
+    QCOMPARE(err, "vuzurivov: cannot open display: the X server at " + server +
+                      " has no screen 7 (its only screen is " + server +
+                      ".0); check DISPLAY, or run this program in a graphical session\n");
   }
 
   // A QT_SCALE_FACTOR the toolkit makes no window at (or one of a million pixels, after half
@@ -382,7 +403,8 @@ class ProgramExitTest : public QObject {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QVERIFY2(out.contains("\nstate: normal visible active\n"), qPrintable(out + err));
-    QVERIFY2(err.startsWith("vuzurivov: QT_SCALE_FACTOR=" + scale + " ignored: a scale factor is a number from 0.1 to 16\n"),
+    QVERIFY2(err.startsWith("vuzurivov: QT_SCALE_FACTOR=" + scale +
+                            " ignored: a scale factor is a number from 0.1 to 16\n"),
              qPrintable(err));
   }
 
@@ -390,20 +412,24 @@ class ProgramExitTest : public QObject {
   // its screen made smaller than its only output and then larger again: the error box is
   // mapped all the same, with a size.
   void boxOnADisplayWithoutMonitors() {
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariable("DISPLAY").isEmpty())
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb" ||
+        qEnvironmentVariable("DISPLAY").isEmpty())
       QSKIP("needs an X server");
-    if (QStandardPaths::findExecutable("xrandr").isEmpty()) QSKIP("xrandr (x11-xserver-utils) is not installed");
+    if (QStandardPaths::findExecutable("xrandr").isEmpty())
+      QSKIP("xrandr (x11-xserver-utils) is not installed");
     QProcess::execute("xrandr", {"--fb", "200x100"});  // fails for the output, having turned it off
     QProcess::execute("xrandr", {"--fb", "1280x1024"});
     QProcess monitors;
     monitors.start("xrandr", {"--listmonitors"});
     QVERIFY(monitors.waitForFinished(10000));
-    QVERIFY2(monitors.readAllStandardOutput().startsWith("Monitors: 0"), "the display still has a monitor");
+    QVERIFY2(monitors.readAllStandardOutput().startsWith("Monitors: 0"),
+             "the display still has a monitor");
     const Run run = Finish(StartChild("box-map", {}, QProcess::ForwardedErrorChannel, "xcb"));
     QVERIFY(!run.crashed);
     QCOMPARE(run.exit_code, 0);
-    QVERIFY2(QRegularExpression("\nbox: mapped, [1-9][0-9]*x[1-9][0-9]*\n").match(run.output).hasMatch(),
-             qPrintable(run.output));
+    QVERIFY2(
+        QRegularExpression("\nbox: mapped, [1-9][0-9]*x[1-9][0-9]*\n").match(run.output).hasMatch(),
+        qPrintable(run.output));
   }
 
   // The real program where no display is to be had: --help and --version answer on standard
@@ -418,52 +444,62 @@ class ProgramExitTest : public QObject {
     QTest::addColumn<QString>("output");  // a pattern over standard output
     QTest::addColumn<QString>("errors");  // a pattern over standard error
 
-    const QString usage = "^Usage: vuzurivov \\[--show-command=N\\] .*--version .*vuzurivov\\(1\\).*\n$";
-    QTest::newRow("--help") << "program" << QStringList{"--help"} << QStringList() << 0 << usage << "^$";
+    const QString usage =
+        "^Usage: vuzurivov \\[--show-command=N\\] .*--version .*vuzurivov\\(1\\).*\n$";
+    QTest::newRow("--help") << "program" << QStringList{"--help"} << QStringList() << 0 << usage
+                            << "^$";
     QTest::newRow("-h") << "program" << QStringList{"-h"} << QStringList() << 0 << usage << "^$";
     QTest::newRow("--version") << "program" << QStringList{"--version"} << QStringList() << 0
-        << "^vuzurivov [0-9]+\\.[0-9]+\\.[0-9]+\n$" << "^$";
-    QTest::newRow("--help among other options") << "program"
-        << QStringList{"--show-command=3", "-platform", "xcb", "--help"} << QStringList() << 0 << usage << "^$";
+                               << "^vuzurivov [0-9]+\\.[0-9]+\\.[0-9]+\n$"
+                               << "^$";
+    QTest::newRow("--help among other options")
+        << "program" << QStringList{"--show-command=3", "-platform", "xcb", "--help"}
+        << QStringList() << 0 << usage << "^$";
 
     const QString fix = "; run this program in a graphical session\n$";
     QTest::newRow("nothing set") << "program" << QStringList() << QStringList() << 1 << "^$"
-        << "^vuzurivov: cannot open display: DISPLAY is not set" + fix;
-    QTest::newRow("Wayland session, nothing set") << "program" << QStringList()
-        << QStringList{"XDG_SESSION_TYPE=wayland"} << 1 << "^$"
+                                 << "^vuzurivov: cannot open display: DISPLAY is not set" + fix;
+    QTest::newRow("Wayland session, nothing set")
+        << "program" << QStringList() << QStringList{"XDG_SESSION_TYPE=wayland"} << 1 << "^$"
         << "^vuzurivov: cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set" + fix;
     // Displays that are named but do not answer: the toolkit tries, and fails.
     const QString display = UnusedDisplay();
-    QTest::newRow("DISPLAY without an X server") << "program" << QStringList()
-        << QStringList{"DISPLAY=" + display} << 1 << "^$"
+    QTest::newRow("DISPLAY without an X server")
+        << "program" << QStringList() << QStringList{"DISPLAY=" + display} << 1 << "^$"
         << "^vuzurivov: cannot open display: no X server accepts the connection at " + display +
                "; check DISPLAY, or run this program in a graphical session\n$";
-    QTest::newRow("-display without an X server") << "program" << QStringList{"-display", display}
-        << QStringList() << 1 << "^$"
-        << "^vuzurivov: cannot open display: no X server accepts the connection at " + display + "; ";
-    QTest::newRow("WAYLAND_DISPLAY without a compositor") << "program" << QStringList()
+    QTest::newRow("-display without an X server")
+        << "program" << QStringList{"-display", display} << QStringList() << 1 << "^$"
+        << "^vuzurivov: cannot open display: no X server accepts the connection at " + display +
+               "; ";
+    QTest::newRow("WAYLAND_DISPLAY without a compositor")
+        << "program" << QStringList()
         << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=vuz-no-compositor"} << 1 << "^$"
         << "^vuzurivov: cannot open display: no Wayland compositor accepts the connection at "
-           "vuz-no-compositor; check WAYLAND_DISPLAY, or run this program in a graphical session\n$";
+           "vuz-no-compositor; check WAYLAND_DISPLAY, or run this program in a graphical "
+           "session\n$";
     // Platforms the toolkit has no plugin for: one line that names them and the installed
     // ones, exit code 1, no abort. The installed ones include the offscreen platform at least.
-    const QString installed = "; installed: ([a-z0-9-]+, )*offscreen(, [a-z0-9-]+)* "
-                              "\\(-platform NAME or QT_QPA_PLATFORM=NAME chooses one\\)\n$";
-    QTest::newRow("-platform that is not there") << "program" << QStringList{"-platform", "vuz-bogus"}
-        << QStringList() << 1 << "^$" << "^vuzurivov: the toolkit has no platform \"vuz-bogus\"" + installed;
-    QTest::newRow("QT_QPA_PLATFORM that is not there") << "program" << QStringList()
-        << QStringList{"QT_QPA_PLATFORM=vuz-bogus"} << 1 << "^$"
+    const QString installed =
+        "; installed: ([a-z0-9-]+, )*offscreen(, [a-z0-9-]+)* "
+        "\\(-platform NAME or QT_QPA_PLATFORM=NAME chooses one\\)\n$";
+    QTest::newRow("-platform that is not there")
+        << "program" << QStringList{"-platform", "vuz-bogus"} << QStringList() << 1 << "^$"
         << "^vuzurivov: the toolkit has no platform \"vuz-bogus\"" + installed;
-    QTest::newRow("QT_QPA_PLATFORM naming none") << "program" << QStringList()
-        << QStringList{"QT_QPA_PLATFORM=;;"} << 1 << "^$"
+    QTest::newRow("QT_QPA_PLATFORM that is not there")
+        << "program" << QStringList() << QStringList{"QT_QPA_PLATFORM=vuz-bogus"} << 1 << "^$"
+        << "^vuzurivov: the toolkit has no platform \"vuz-bogus\"" + installed;
+    QTest::newRow("QT_QPA_PLATFORM naming none")
+        << "program" << QStringList() << QStringList{"QT_QPA_PLATFORM=;;"} << 1 << "^$"
         << "^vuzurivov: the toolkit has no platform \";;\"" + installed;
-    QTest::newRow("X11 without a display, then one that is not there") << "program" << QStringList()
-        << QStringList{"QT_QPA_PLATFORM=xcb;vuz-bogus"} << 1 << "^$"
+    QTest::newRow("X11 without a display, then one that is not there")
+        << "program" << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb;vuz-bogus"} << 1 << "^$"
         << "^vuzurivov: the toolkit has no platform \"vuz-bogus\"" + installed;
     // A platform that needs no display starts as ever; what the toolkit said while it started
     // comes after it has started.
-    QTest::newRow("offscreen after a platform that is not there") << "child" << QStringList()
-        << QStringList{"QT_QPA_PLATFORM=vuz-no-such-platform;offscreen"} << 0 << "^ready: \nstate: normal"
+    QTest::newRow("offscreen after a platform that is not there")
+        << "child" << QStringList() << QStringList{"QT_QPA_PLATFORM=vuz-no-such-platform;offscreen"}
+        << 0 << "^ready: \nstate: normal"
         << "qt.qpa.plugin: Could not find the Qt platform plugin \"vuz-no-such-platform\"";
   }
 
@@ -487,10 +523,14 @@ class ProgramExitTest : public QObject {
     QTest::addColumn<QString>("errors");
     const QString full = "^vuzurivov: write error: No space left on device\n$";
     const QString closed = "^vuzurivov: write error: Bad file descriptor\n$";
-    QTest::newRow("--help to a full device") << "--help" << "full" << full;
-    QTest::newRow("--version to a full device") << "--version" << "full" << full;
-    QTest::newRow("--help, standard output closed") << "--help" << "closed" << closed;
-    QTest::newRow("--version, standard output closed") << "--version" << "closed" << closed;
+    QTest::newRow("--help to a full device") << "--help"
+                                             << "full" << full;
+    QTest::newRow("--version to a full device") << "--version"
+                                                << "full" << full;
+    QTest::newRow("--help, standard output closed") << "--help"
+                                                    << "closed" << closed;
+    QTest::newRow("--version, standard output closed") << "--version"
+                                                       << "closed" << closed;
   }
 
   void terminalWriteError() {
@@ -524,7 +564,8 @@ class ProgramExitTest : public QObject {
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
       variables.remove(name);
     variables.insert("XDG_RUNTIME_DIR", runtime.path());
     variables.insert("LC_ALL", "C");
@@ -533,8 +574,9 @@ class ProgramExitTest : public QObject {
       variables.insert(setting.section('=', 0, 0), setting.section('=', 1));
     QProcess child;
     child.setProcessEnvironment(variables);
-    child.start(program == "child" ? QStringLiteral(VUZ_PROGRAM_CHILD) : QStringLiteral(VUZ_PROGRAM),
-                arguments);
+    child.start(
+        program == "child" ? QStringLiteral(VUZ_PROGRAM_CHILD) : QStringLiteral(VUZ_PROGRAM),
+        arguments);
     QVERIFY(child.waitForFinished(20000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
@@ -549,7 +591,8 @@ class ProgramExitTest : public QObject {
   // An X display number that no server of this machine serves: no socket in /tmp/.X11-unix.
   static QString UnusedDisplay() {
     for (int number = 65000;; ++number) {
-      if (!QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number))) return QString(":%1").arg(number);
+      if (!QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number)))
+        return QString(":%1").arg(number);
     }
   }
 };

@@ -46,8 +46,9 @@ TEST(BigInteger, MultipliesAndAddsExactly) {
             (std::vector<std::uint64_t>{0xB9F5610000000000ULL, 0x6329F1C35CA4BFABULL, 0x1DULL}));
   BigInteger five(1);
   five.MultiplyByPowerOfFive(100);
-  EXPECT_EQ(Limbs(five), (std::vector<std::uint64_t>{0xCAAB24308A82E8F1ULL, 0xBF38ACE408E211A7ULL,
-                                                     0x37CEB0B2784C4CE0ULL, 0x000001249AD2594CULL}));
+  EXPECT_EQ(Limbs(five),
+            (std::vector<std::uint64_t>{0xCAAB24308A82E8F1ULL, 0xBF38ACE408E211A7ULL,
+                                        0x37CEB0B2784C4CE0ULL, 0x000001249AD2594CULL}));
 }
 
 // 5^k x 2^k is 10^k, for k around the steps of 5^27 the power is taken in and far beyond.

@@ -19,7 +19,8 @@ inline std::string ExactDecimal(Wide m, int e) {
       limb = static_cast<std::uint32_t>(product % 1000000000);
       carry = product / 1000000000;
     }
-    for (; carry != 0; carry /= 1000000000) limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
+    for (; carry != 0; carry /= 1000000000)
+      limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000));
   };
   // hi x 2^64 + lo: hi, four times x 2^16 with the next 16 bits of lo added.
   multiply(1, m.hi);
@@ -41,4 +42,3 @@ inline std::string ExactDecimal(Wide m, int e) {
   if (digits.size() <= point) return "0." + std::string(point - digits.size(), '0') + digits;
   return digits.substr(0, digits.size() - point) + "." + digits.substr(digits.size() - point);
 }
-

@@ -36,17 +36,22 @@ const Extended kThree = X(0x4000, 0xC000000000000000);
 const Extended kZero = X(0, 0);
 const Extended kInfinity = Extended::Infinity(false);
 
-constexpr unsigned kInvalid = ExceptionFlags::kInvalid, kDivideByZero = ExceptionFlags::kDivideByZero,
+constexpr unsigned kInvalid = ExceptionFlags::kInvalid,
+                   kDivideByZero = ExceptionFlags::kDivideByZero,
                    kOverflow = ExceptionFlags::kOverflow, kUnderflow = ExceptionFlags::kUnderflow,
                    kInexact = ExceptionFlags::kInexact;
 
 // One of the four operations by its sign, its flags added to `flags`.
 Extended Apply(char op, Extended a, Extended b, ExceptionFlags& flags) {
   switch (op) {
-    case '+': return ExtendedAdd(a, b, flags);
-    case '-': return ExtendedSubtract(a, b, flags);
-    case '*': return ExtendedMultiply(a, b, flags);
-    default: return ExtendedDivide(a, b, flags);
+    case '+':
+      return ExtendedAdd(a, b, flags);
+    case '-':
+      return ExtendedSubtract(a, b, flags);
+    case '*':
+      return ExtendedMultiply(a, b, flags);
+    default:
+      return ExtendedDivide(a, b, flags);
   }
 }
 
@@ -60,7 +65,8 @@ TEST(Extended, KeepsTheWorkedLinesOfItsHeader) {
     unsigned flags;
   } lines[] = {
       {'+', kOne, X(0x3FBF, 0x8000000000000000), "3FFF 8000000000000000", kInexact},  // 1 + 2^-64
-      {'+', kOne, X(0x3FBF, 0xC000000000000000), "3FFF 8000000000000001", kInexact},  // 1 + 3 x 2^-65
+      {'+', kOne, X(0x3FBF, 0xC000000000000000), "3FFF 8000000000000001",
+       kInexact},  // 1 + 3 x 2^-65
       {'-', kThree, kThree, "0000 0000000000000000", 0},
       {'-', X(0x8000, 0), kZero, "8000 0000000000000000", 0},
       {'*', Extended::MaxFinite(), kTwo, "7FFF 8000000000000000", kOverflow | kInexact},
@@ -163,8 +169,8 @@ struct GoldenCase {
 
 bool IsSignallingNaN(double x) {
   const std::uint64_t bits = Bits(x);
-  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL && (bits & 0x000FFFFFFFFFFFFFULL) != 0 &&
-         (bits & 0x0008000000000000ULL) == 0;
+  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL &&
+         (bits & 0x000FFFFFFFFFFFFFULL) != 0 && (bits & 0x0008000000000000ULL) == 0;
 }
 
 const GoldenCase kGoldenCases[] = {
@@ -184,14 +190,19 @@ TEST(Extended, GivesTheX87ResultsOnEveryArchitecture) {
       case '+':
       case '-':
       case '*':
-      case '/': EXPECT_EQ(Apply(c.op, a, b, flags), expected); break;
+      case '/':
+        EXPECT_EQ(Apply(c.op, a, b, flags), expected);
+        break;
       case 'w':
         // Exact, so it takes no flags: the unit raises invalid for a signalling NaN alone.
         EXPECT_EQ(Extended::FromDouble(FromBits(c.a)), expected);
         if (IsSignallingNaN(FromBits(c.a))) flags.raised = kInvalid;
         break;
-      case 's': EXPECT_EQ(Bits(a.ToDouble(flags)), c.r); break;
-      default: ADD_FAILURE() << "unknown operation " << c.op;
+      case 's':
+        EXPECT_EQ(Bits(a.ToDouble(flags)), c.r);
+        break;
+      default:
+        ADD_FAILURE() << "unknown operation " << c.op;
     }
     EXPECT_EQ(flags.raised, c.flags);
     ++checked;
@@ -261,7 +272,8 @@ TEST(Extended, TakesTheOtherEncodingsAsTheX87UnitDoes) {
     return x.BiasedExponent() == 1 && (x.Significand() & Extended::kIntegerBit) != 0;
   };
   auto pseudo = [&normal_at_one](Extended x) {
-    return normal_at_one(x) ? X(static_cast<std::uint16_t>(x.SignExponent() & ~1), x.Significand()) : x;
+    return normal_at_one(x) ? X(static_cast<std::uint16_t>(x.SignExponent() & ~1), x.Significand())
+                            : x;
   };
   int rewritten = 0;
   for (const GoldenCase& c : kGoldenCases) {
@@ -269,8 +281,10 @@ TEST(Extended, TakesTheOtherEncodingsAsTheX87UnitDoes) {
     if (c.op == 'w' || (!normal_at_one(a) && !normal_at_one(b))) continue;
     SCOPED_TRACE(std::string(1, c.op) + " " + Hex(pseudo(a)) + " " + Hex(pseudo(b)));
     ExceptionFlags flags;
-    if (c.op == 's') EXPECT_EQ(Bits(pseudo(a).ToDouble(flags)), c.r);
-    else EXPECT_EQ(Apply(c.op, pseudo(a), pseudo(b), flags), X(c.r_se, c.r));
+    if (c.op == 's')
+      EXPECT_EQ(Bits(pseudo(a).ToDouble(flags)), c.r);
+    else
+      EXPECT_EQ(Apply(c.op, pseudo(a), pseudo(b), flags), X(c.r_se, c.r));
     EXPECT_EQ(flags.raised, c.flags);
     ++rewritten;
   }
@@ -300,12 +314,15 @@ TEST(Wide, MultipliesAndDividesExactly) {
       {0, 100, 7, 14, 2},
       {0x7FFFFFFFFFFFFFFFULL, ~0ULL, 0x8000000000000000ULL, ~0ULL, 0x7FFFFFFFFFFFFFFFULL},
       {0xFFFFFFFEULL, 0, 0xFFFFFFFFULL, 0xFFFFFFFEFFFFFFFEULL, 0xFFFFFFFEULL},
-      {0x0121FA00AD77D742ULL, 0x2236D88FE5618CF0ULL, 0x0FEDCBA987654321ULL, 0x123456789ABCDEF0ULL, 0},
-      {0x0121FA00AD77D742ULL, 0x2236D88FE5618CF5ULL, 0x0FEDCBA987654321ULL, 0x123456789ABCDEF0ULL, 5},
+      {0x0121FA00AD77D742ULL, 0x2236D88FE5618CF0ULL, 0x0FEDCBA987654321ULL, 0x123456789ABCDEF0ULL,
+       0},
+      {0x0121FA00AD77D742ULL, 0x2236D88FE5618CF5ULL, 0x0FEDCBA987654321ULL, 0x123456789ABCDEF0ULL,
+       5},
   };
   for (const auto& q : quotients) {
     std::uint64_t remainder = 0;
-    EXPECT_EQ(wide::Divide128(q.hi, q.lo, q.d, remainder), q.q) << q.hi << ":" << q.lo << " / " << q.d;
+    EXPECT_EQ(wide::Divide128(q.hi, q.lo, q.d, remainder), q.q)
+        << q.hi << ":" << q.lo << " / " << q.d;
     EXPECT_EQ(remainder, q.r) << q.hi << ":" << q.lo << " / " << q.d;
   }
 }

@@ -46,10 +46,10 @@ const Extended kNotANumber = Extended::DefaultNaN();
 const Extended kOne = X(0x3FFF, 0x8000000000000000);
 const Extended kNextAfterOne = X(0x3FFF, 0x8000000000000001);
 const Extended kOneThird = X(0x3FFD, 0xAAAAAAAAAAAAAAAB);
-const Extended kMax = Extended::MaxFinite();                     // 1.18973149535723176502E4932
+const Extended kMax = Extended::MaxFinite();  // 1.18973149535723176502E4932
 const Extended kBelowMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFE);
-const Extended kMinNormal = Extended::MinNormal();               // 2^-16382
-const Extended kDenormMin = Extended::MinSubnormal();            // 2^-16445
+const Extended kMinNormal = Extended::MinNormal();     // 2^-16382
+const Extended kDenormMin = Extended::MinSubnormal();  // 2^-16445
 const Extended kZero = X(0x0000, 0), kMinusZero = X(0x8000, 0);
 
 std::string Printable(const std::string& text) {
@@ -104,7 +104,9 @@ const GrammarCase kGrammarCases[] = {
     {"12\t", '.', kNotANumber},
     {"\n12", '.', kNotANumber},
     {"12\r\n", '.', kNotANumber},
-    {"\xA0" "12", '.', kNotANumber},  // no-break space of the 8-bit code pages
+    {"\xA0"
+     "12",
+     '.', kNotANumber},  // no-break space of the 8-bit code pages
     {"", '.', kNotANumber},
     {" ", '.', kNotANumber},
     {"     ", ',', kNotANumber},
@@ -174,19 +176,25 @@ const GrammarCase kGrammarCases[] = {
     {"1E0500", '.', X(0x467B, 0xF9B2FF649B8695D7)},
     {"1E00000000000000000000000000000000000000000003", '.', X(1000.0)},
     {"1E4999", '.', kNotANumber},  // taken whole, but beyond the extended range
-    {"1E-4999", '.', kZero},        // taken whole, below the extended range
+    {"1E-4999", '.', kZero},       // taken whole, below the extended range
     {"-1E-4999", '.', kMinusZero},
-    {"1E5000", '.', kNotANumber},   // the digit after 500 is not taken
+    {"1E5000", '.', kNotANumber},  // the digit after 500 is not taken
     {"1E-5000", '.', kNotANumber},
     {"1E49999", '.', kNotANumber},
     {"0E5000", '.', kNotANumber},
     {"0E4999", '.', kZero},
     // Letters and digits other than the ASCII ones.
-    {"1\xD0\x95" "3", '.', kNotANumber},  // Cyrillic capital Е (UTF-8)
-    {"1\xC5" "3", '.', kNotANumber},      // Cyrillic capital Е (Windows-1251)
-    {"1\xD0\xB5" "3", '.', kNotANumber},  // Cyrillic small е
-    {"\xEF\xBC\x91", '.', kNotANumber},   // fullwidth digit one
-    {"\xD9\xA1", '.', kNotANumber},       // Arabic-Indic digit one
+    {"1\xD0\x95"
+     "3",
+     '.', kNotANumber},  // Cyrillic capital Е (UTF-8)
+    {"1\xC5"
+     "3",
+     '.', kNotANumber},  // Cyrillic capital Е (Windows-1251)
+    {"1\xD0\xB5"
+     "3",
+     '.', kNotANumber},                  // Cyrillic small е
+    {"\xEF\xBC\x91", '.', kNotANumber},  // fullwidth digit one
+    {"\xD9\xA1", '.', kNotANumber},      // Arabic-Indic digit one
     {"0x10", '.', kNotANumber},
     {"inf", '.', kNotANumber},
     {"INF", '.', kNotANumber},
@@ -304,7 +312,10 @@ TEST(TextToFloatLongEntry, MidpointsRoundExactly) {
       {{0, 1}, -16446, kZero, kDenormMin, kZero},
       // Integers of 32 and 38 digits: ties that no 128-bit bracket can decide. 2^104 + 2^41,
       // 2^104 + 2^42; 2^124 and its upper neighbour.
-      {{1, 3}, 40, X(0x4067, 0x8000000000000001), X(0x4067, 0x8000000000000002),
+      {{1, 3},
+       40,
+       X(0x4067, 0x8000000000000001),
+       X(0x4067, 0x8000000000000002),
        X(0x4067, 0x8000000000000002)},
       {{1, 1}, 60, two_pow_124, X(0x407B, 0x8000000000000001), two_pow_124},
       {{1, ~0ULL - 2}, 16319, kBelowMax, kMax, kBelowMax},
@@ -329,7 +340,8 @@ TEST(TextToFloatLongEntry, MillionCharacters) {
   ExpectConverts("0." + std::string(kLength - 3, '0') + "1", '.', kZero);
   ExpectConverts("-0." + std::string(kLength - 4, '0') + "1", '.', kMinusZero);
   ExpectConverts("0," + std::string(kLength - 2, '3'), ',', kOneThird);
-  ExpectConverts(std::string(kLength - 2, '9') + "E-999990", '.', kNotANumber);  // E-99999 runs past 500
+  ExpectConverts(std::string(kLength - 2, '9') + "E-999990", '.',
+                 kNotANumber);  // E-99999 runs past 500
   ExpectConverts("1." + std::string(kLength - 2, '0'), '.', kOne);
   ExpectConverts(std::string(kLength - 1, ' ') + "5", '.', X(5.0));
   ExpectConverts("5" + std::string(kLength - 1, ' '), '.', X(5.0));
@@ -424,7 +436,8 @@ Extended ReferenceStrtold(const std::string& text) {
 // The 21 significant digits of a random extended value name it exactly; its 17-digit and
 // 21-digit texts, and random decimal texts, convert as the C library converts them.
 TEST(TextToFloatProperty, MatchesExactRounding) {
-  if (!kHostLongDoubleIsExtended) GTEST_SKIP() << "the C library's long double is not the extended format here";
+  if (!kHostLongDoubleIsExtended)
+    GTEST_SKIP() << "the C library's long double is not the extended format here";
   std::mt19937_64 random(20261222);
   int fast_path = 0;
   for (int n = 0; n < 200000; ++n) {
@@ -479,18 +492,28 @@ TEST(TextToFloatProperty, RandomMidpointsRoundExactly) {
     std::uint64_t s = random();
     int exponent;
     switch (n % 4) {
-      case 0: exponent = static_cast<int>(random() % 0x7FFE) + 1; break;
-      case 1: exponent = static_cast<int>(random() % 200) + 1; break;     // near the bottom
-      case 2: exponent = 0x3FFF - 70 + static_cast<int>(random() % 140); break;
-      default: exponent = 0; break;                                          // subnormal
+      case 0:
+        exponent = static_cast<int>(random() % 0x7FFE) + 1;
+        break;
+      case 1:
+        exponent = static_cast<int>(random() % 200) + 1;
+        break;  // near the bottom
+      case 2:
+        exponent = 0x3FFF - 70 + static_cast<int>(random() % 140);
+        break;
+      default:
+        exponent = 0;
+        break;  // subnormal
     }
-    if (exponent == 0) s >>= 1 + random() % 63;
-    else s |= 0x8000000000000000ULL;
+    if (exponent == 0)
+      s >>= 1 + random() % 63;
+    else
+      s |= 0x8000000000000000ULL;
     if (exponent == 0x7FFE && s == ~0ULL) --s;
     const Extended x = X(static_cast<std::uint16_t>(exponent), s);
     ExceptionFlags ignored;
-    const Extended next =
-        Extended::RoundAndPack(false, exponent == 0 ? 1 : exponent, s, 0x8000000000000001ULL, ignored);
+    const Extended next = Extended::RoundAndPack(false, exponent == 0 ? 1 : exponent, s,
+                                                 0x8000000000000001ULL, ignored);
     const int q = (exponent == 0 ? 1 : exponent) - 16446;
     const Wide m{s >> 63, (s << 1) | 1};  // the midpoint is m x 2^(q - 1)
     const std::string midpoint = ExactDecimal(m, q - 1);
@@ -554,8 +577,8 @@ const DisplayCase kDisplayCases[] = {
     {-0.0, "0"},
     {0.0, "0"},
     // The edges of the fixed notation and of the rounding.
-    {999999999999999.5, "1E15"},                 // a carry out of the first digit
-    {99999999999999.95, "100000000000000"},      // a carry that stays in fixed notation
+    {999999999999999.5, "1E15"},             // a carry out of the first digit
+    {99999999999999.95, "100000000000000"},  // a carry that stays in fixed notation
     {123456789012345.6, "123456789012346"},
     {0.000999999999999999, "0.000999999999999999"},
     {0.0000999999999999999, "9.99999999999999E-5"},

@@ -32,10 +32,18 @@ TEST(RaiseFailure, RaisesTheFailureAsItsOwnClass) {
       EXPECT_NE(e.RaiseAddress(), nullptr);
       EXPECT_EQ(dynamic_cast<const EMathError*>(&e) != nullptr, c.math_error);
       switch (c.failure.cls) {
-        case F::EConvertError: EXPECT_NE(dynamic_cast<const EConvertError*>(&e), nullptr); break;
-        case F::EZeroDivide: EXPECT_NE(dynamic_cast<const EZeroDivide*>(&e), nullptr); break;
-        case F::EInvalidOp: EXPECT_NE(dynamic_cast<const EInvalidOp*>(&e), nullptr); break;
-        case F::EOverflow: EXPECT_NE(dynamic_cast<const EOverflow*>(&e), nullptr); break;
+        case F::EConvertError:
+          EXPECT_NE(dynamic_cast<const EConvertError*>(&e), nullptr);
+          break;
+        case F::EZeroDivide:
+          EXPECT_NE(dynamic_cast<const EZeroDivide*>(&e), nullptr);
+          break;
+        case F::EInvalidOp:
+          EXPECT_NE(dynamic_cast<const EInvalidOp*>(&e), nullptr);
+          break;
+        case F::EOverflow:
+          EXPECT_NE(dynamic_cast<const EOverflow*>(&e), nullptr);
+          break;
       }
     }
   }

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "LC_NUMERIC=fr_FR.UTF-8\nLC_MONETARY=de_CH.UTF-8\n",
                 "fr_FR.UTF-8"},
         KdeCase{"[Other]\nLC_NUMERIC=de_DE.UTF-8\n[Formats]\nLANG=en_US.UTF-8\n", "en_US.UTF-8"},
-        KdeCase{"[Formats]\nLC_NUMERIC=de_DE.UTF-8\n[Other]\nLC_NUMERIC=en_US.UTF-8\n", "de_DE.UTF-8"},
+        KdeCase{"[Formats]\nLC_NUMERIC=de_DE.UTF-8\n[Other]\nLC_NUMERIC=en_US.UTF-8\n",
+                "de_DE.UTF-8"},
         KdeCase{"# comment\r\n[Formats]\r\n  LC_NUMERIC = de_DE.UTF-8  \r\n", "de_DE.UTF-8"},
         KdeCase{"[Formats]\nLC_NUMERIC[$i]=de_DE.UTF-8\n", "de_DE.UTF-8"},
         KdeCase{"[Formats]\nLC_NUMERIC[de]=de_DE.UTF-8\n", ""},
@@ -115,7 +116,9 @@ std::string ReadWithin5Seconds(const std::string& path, std::size_t limit) {
   auto reading = std::async(std::launch::async, [&] { return ReadSettingsFile(path, limit); });
   if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
     ADD_FAILURE() << path << " was still being read after 5 s";
-    for (int i = 0; i < 100 && reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; ++i) {
+    for (int i = 0;
+         i < 100 && reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;
+         ++i) {
       const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
       if (writer >= 0) close(writer);
     }
@@ -146,9 +149,9 @@ TEST(ReadSettingsFile, ReadsRegularFilesOnlyAndNeverBlocks) {
       {link_to_regular, 1 << 20, text},   // a link to a file is the file
       {fifo, 1 << 20, ""},                // no writer: opening it for reading would block
       {link_to_fifo, 1 << 20, ""},
-      {"/dev/zero", 1 << 20, ""},         // would give a megabyte of zeros
+      {"/dev/zero", 1 << 20, ""},  // would give a megabyte of zeros
       {"/dev/null", 1 << 20, ""},
-      {folder.File(""), 1 << 20, ""},     // a folder
+      {folder.File(""), 1 << 20, ""},  // a folder
       {folder.File("missing"), 1 << 20, ""},
       {"", 1 << 20, ""},
   };

@@ -98,7 +98,8 @@ std::exception_ptr Captured(E failure) {
 }
 
 TEST(DescribeFailure, TellsClassMessageAndKind) {
-  const auto convert = DescribeFailure(Captured(EConvertError("'x' is not a valid floating point value")));
+  const auto convert =
+      DescribeFailure(Captured(EConvertError("'x' is not a valid floating point value")));
   EXPECT_EQ(convert.class_name, "EConvertError");
   EXPECT_EQ(convert.message, "'x' is not a valid floating point value");
   EXPECT_TRUE(convert.is_exception);
@@ -127,7 +128,8 @@ std::string ProgramFileName() { return std::filesystem::path(ProgramFilePath()).
 std::uintptr_t OffsetOf(const void* function) {
   Dl_info info{};
   EXPECT_NE(dladdr(function, &info), 0);
-  return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  return reinterpret_cast<std::uintptr_t>(function) -
+         reinterpret_cast<std::uintptr_t>(info.dli_fbase);
 }
 
 [[gnu::noinline]] void RaiseHere() { Raise(EOverflow("Floating point overflow")); }

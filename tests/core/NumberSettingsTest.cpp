@@ -42,14 +42,14 @@ class LocaleSeparatorTest : public testing::TestWithParam<LocaleCase> {};
 TEST_P(LocaleSeparatorTest, ReadsTheLocaleDecimalPoint) {
   const LocaleCase& c = GetParam();
   if (!HasLocale(c.name))
-    GTEST_SKIP() << "locale " << c.name << " is not generated here (scripts/setup --test generates it)";
+    GTEST_SKIP() << "locale " << c.name
+                 << " is not generated here (scripts/setup --test generates it)";
   EXPECT_EQ(DecimalSeparatorOfLocale(c.name), c.separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleSeparatorTest,
                          testing::Values(LocaleCase{"C", '.'}, LocaleCase{"POSIX", '.'},
-                                         LocaleCase{"C.UTF-8", '.'},
-                                         LocaleCase{"de_DE.UTF-8", ','},
+                                         LocaleCase{"C.UTF-8", '.'}, LocaleCase{"de_DE.UTF-8", ','},
                                          LocaleCase{"ru_RU.UTF-8", ','},
                                          LocaleCase{"en_US.UTF-8", '.'},
                                          // Its decimal point is two bytes (U+066B): "." instead.
@@ -103,7 +103,8 @@ class SeparatorRuleTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(SeparatorRuleTest, OneRuleOneFallback) {
   for (const char* name : {kComma, kPoint})
-    if (!HasLocale(name)) GTEST_SKIP() << "locale " << name << " is not generated (scripts/setup --test)";
+    if (!HasLocale(name))
+      GTEST_SKIP() << "locale " << name << " is not generated (scripts/setup --test)";
   ASSERT_FALSE(HasLocale(kMissing)) << kMissing << " is generated here: not a missing locale";
   const RuleCase& c = GetParam();
   const std::string global_before = std::setlocale(LC_ALL, nullptr);

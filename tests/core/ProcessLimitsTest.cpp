@@ -47,7 +47,8 @@ ChildResult InChild(const std::function<void(FILE*)>& child) {
   close(pipe_ends[1]);
   ChildResult result;
   char buffer[256];
-  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, size_t(got));
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, size_t(got));
   close(pipe_ends[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -79,17 +80,19 @@ std::size_t DefaultThreadStack() {
 TEST(EnsureStartStack, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
   const struct {
     rlim_t soft, hard;
-    const char* line;       // what EnsureStartStack says
-    rlim_t soft_after;      // the soft limit afterwards
+    const char* line;   // what EnsureStartStack says
+    rlim_t soft_after;  // the soft limit afterwards
   } cases[] = {
       {64 << 10, RLIM_INFINITY, "", kStartStack},
       {16 << 10, 4 << 20, "", kStartStack},
       {64 << 10, 512 << 10, "", 512 << 10},  // as far as the hard limit lets it
       {256 << 10, 256 << 10, "", 256 << 10},
       {64 << 10, 64 << 10,
-       "cannot start: the stack is limited to 64 KiB (ulimit -s), and this program needs 256 KiB", 64 << 10},
+       "cannot start: the stack is limited to 64 KiB (ulimit -s), and this program needs 256 KiB",
+       64 << 10},
       {16 << 10, 200 << 10,
-       "cannot start: the stack is limited to 200 KiB (ulimit -s), and this program needs 256 KiB", 200 << 10},
+       "cannot start: the stack is limited to 200 KiB (ulimit -s), and this program needs 256 KiB",
+       200 << 10},
       // Enough already: nothing changes.
       {8 << 20, RLIM_INFINITY, "", 8 << 20},
       {RLIM_INFINITY, RLIM_INFINITY, "", RLIM_INFINITY},
@@ -98,12 +101,14 @@ TEST(EnsureStartStack, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
     const ChildResult result = InChild([&](FILE* out) {
       if (!SetLimits(RLIMIT_STACK, c.soft, c.hard)) _exit(2);
       const std::string line = EnsureStartStack();
-      std::fprintf(out, "%s|%llu|%d", line.c_str(), static_cast<unsigned long long>(SoftLimit(RLIMIT_STACK)),
+      std::fprintf(out, "%s|%llu|%d", line.c_str(),
+                   static_cast<unsigned long long>(SoftLimit(RLIMIT_STACK)),
                    c.soft_after > c.soft && DefaultThreadStack() >= c.soft_after ? 1 : 0);
     });
     const bool raised = c.soft_after > c.soft;
     EXPECT_EQ(result.exit_code, 0) << c.soft << " " << c.hard;
-    EXPECT_EQ(result.output, std::string(c.line) + "|" + std::to_string(c.soft_after) + "|" + (raised ? "1" : "0"))
+    EXPECT_EQ(result.output,
+              std::string(c.line) + "|" + std::to_string(c.soft_after) + "|" + (raised ? "1" : "0"))
         << c.soft << " " << c.hard;
   }
 }
@@ -118,17 +123,20 @@ TEST(EnsureStartFiles, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
       {5, 40, "", 40},
       {20, 20, "", 20},
       {9, 9, "cannot start: at most 9 files may be open (ulimit -n), and this program needs 20", 9},
-      {5, 19, "cannot start: at most 19 files may be open (ulimit -n), and this program needs 20", 19},
+      {5, 19, "cannot start: at most 19 files may be open (ulimit -n), and this program needs 20",
+       19},
       {1024, 4096, "", 1024},  // enough already: nothing changes
   };
   for (const auto& c : cases) {
     const ChildResult result = InChild([&](FILE* out) {
       if (!SetLimits(RLIMIT_NOFILE, c.soft, c.hard)) _exit(2);
       const std::string line = EnsureStartFiles();
-      std::fprintf(out, "%s|%llu", line.c_str(), static_cast<unsigned long long>(SoftLimit(RLIMIT_NOFILE)));
+      std::fprintf(out, "%s|%llu", line.c_str(),
+                   static_cast<unsigned long long>(SoftLimit(RLIMIT_NOFILE)));
     });
     EXPECT_EQ(result.exit_code, 0) << c.soft << " " << c.hard;
-    EXPECT_EQ(result.output, std::string(c.line) + "|" + std::to_string(c.soft_after)) << c.soft << " " << c.hard;
+    EXPECT_EQ(result.output, std::string(c.line) + "|" + std::to_string(c.soft_after))
+        << c.soft << " " << c.hard;
   }
 }
 
@@ -142,7 +150,8 @@ TEST(StartMemoryShortage, AsksOnlyUnderALimit) {
             "");
 #if !defined(VUZ_ADDRESS_SANITIZER)
   const unsigned long long needed_mib = 2 * (DefaultThreadStack() >> 20) + 16;
-  for (const unsigned long long spare_mib : {needed_mib / 2, needed_mib - 1, needed_mib + 1, needed_mib + 40}) {
+  for (const unsigned long long spare_mib :
+       {needed_mib / 2, needed_mib - 1, needed_mib + 1, needed_mib + 40}) {
     const ChildResult result = InChild([&](FILE* out) {
       FILE* status = std::fopen("/proc/self/status", "r");
       unsigned long long used_kib = 0;
@@ -150,10 +159,13 @@ TEST(StartMemoryShortage, AsksOnlyUnderALimit) {
       while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
         if (std::sscanf(line, "VmSize: %llu kB", &used_kib) == 1) break;
       if (status != nullptr) std::fclose(status);
-      if (used_kib == 0 || !SetLimits(RLIMIT_AS, (used_kib << 10) + (spare_mib << 20), RLIM_INFINITY)) _exit(2);
+      if (used_kib == 0 ||
+          !SetLimits(RLIMIT_AS, (used_kib << 10) + (spare_mib << 20), RLIM_INFINITY))
+        _exit(2);
       std::fputs(StartMemoryShortage().empty() ? "enough" : "short", out);
     });
-    EXPECT_EQ(result.output, spare_mib < needed_mib ? "short" : "enough") << spare_mib << " MiB spare";
+    EXPECT_EQ(result.output, spare_mib < needed_mib ? "short" : "enough")
+        << spare_mib << " MiB spare";
   }
 #endif
 }
@@ -172,11 +184,13 @@ TEST(ResourceShortage, SaysWhatIsShort) {
     if (status != nullptr) std::fclose(status);
     const rlim_t limit = (used_kib << 10) + (16 << 20);
     if (used_kib == 0 || !SetLimits(RLIMIT_AS, limit, RLIM_INFINITY)) _exit(2);
-    std::fprintf(out, "%s|%llu", ResourceShortage().c_str(), static_cast<unsigned long long>(limit >> 20));
+    std::fprintf(out, "%s|%llu", ResourceShortage().c_str(),
+                 static_cast<unsigned long long>(limit >> 20));
   });
   ASSERT_EQ(memory.exit_code, 0);
   const std::string mib = memory.output.substr(memory.output.find('|') + 1);
-  EXPECT_EQ(memory.output, "too little memory: the address space is limited to " + mib + " MiB (ulimit -v)|" + mib);
+  EXPECT_EQ(memory.output, "too little memory: the address space is limited to " + mib +
+                               " MiB (ulimit -v)|" + mib);
 #endif
   const ChildResult files = InChild([](FILE* out) {
     // Every descriptor up to the limit taken.

@@ -11,7 +11,7 @@ namespace {
 struct StartCase {
   std::vector<std::string> arguments;  // after the program's name
   int show_command;
-  std::vector<std::string> left;       // what the toolkit gets after the program's name
+  std::vector<std::string> left;  // what the toolkit gets after the program's name
 };
 
 class TakeStartRequestTest : public testing::TestWithParam<StartCase> {};
@@ -36,13 +36,12 @@ TEST_P(TakeStartRequestTest, ReadsAndRemovesTheOption) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, TakeStartRequestTest,
     testing::Values(
-        StartCase{{}, 10, {}},
-        StartCase{{"-platform", "xcb"}, 10, {"-platform", "xcb"}},
-        StartCase{{"--show-command=3"}, 3, {}},
-        StartCase{{"--show-command", "7"}, 7, {}},
+        StartCase{{}, 10, {}}, StartCase{{"-platform", "xcb"}, 10, {"-platform", "xcb"}},
+        StartCase{{"--show-command=3"}, 3, {}}, StartCase{{"--show-command", "7"}, 7, {}},
         StartCase{{"-show-command=7"}, 7, {}},
         StartCase{{"-show-command", "3", "-platform", "xcb"}, 3, {"-platform", "xcb"}},
-        StartCase{{"-platform", "xcb", "--show-command=3", "-name", "x"}, 3,
+        StartCase{{"-platform", "xcb", "--show-command=3", "-name", "x"},
+                  3,
                   {"-platform", "xcb", "-name", "x"}},
         StartCase{{"--show-command=3", "--show-command=7"}, 7, {}},
         StartCase{{"--show-command=3", "--show-command=junk"}, 10, {}},
@@ -57,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{{"--show-command=99999999999999999999"}, 10, {}},
         StartCase{{"--show-command=11"}, 11, {}}, StartCase{{"--show-command=0"}, 0, {}},
         // Other options that merely look alike stay.
-        StartCase{{"--show-commands=3", "show-command=3"}, 10, {"--show-commands=3", "show-command=3"}},
+        StartCase{
+            {"--show-commands=3", "show-command=3"}, 10, {"--show-commands=3", "show-command=3"}},
         StartCase{{"---show-command=3"}, 10, {"---show-command=3"}}));
 
 TEST(StartWindowStateOf, OnlyThreeAndSevenHaveAnEffect) {

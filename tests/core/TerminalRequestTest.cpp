@@ -25,7 +25,8 @@ TEST(TerminalRequestOf, TheFirstOfHelpAndVersionAnywhereAfterTheProgram) {
       {{"vuzurivov", "-h", "--version"}, TerminalRequest::Help},
       // The program's own name is no option; look-alikes and Qt's options are none of these.
       {{"--help"}, TerminalRequest::None},
-      {{"vuzurivov", "-help", "--helpme", "-version", "-v", "--show-command=3"}, TerminalRequest::None},
+      {{"vuzurivov", "-help", "--helpme", "-version", "-v", "--show-command=3"},
+       TerminalRequest::None},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TerminalRequestOf(static_cast<int>(c.argv.size()), c.argv.data()), c.request)
@@ -36,7 +37,8 @@ TEST(TerminalRequestOf, TheFirstOfHelpAndVersionAnywhereAfterTheProgram) {
 TEST(TerminalTexts, UsageNamesTheOptionsAndVersionIsOneLine) {
   const std::string usage = UsageText();
   EXPECT_EQ(usage.rfind("Usage: vuzurivov ", 0), 0u) << usage;
-  for (const char* part : {"--show-command=N", "-h, --help", "--version", "vuzurivov(1)", "-platform"}) {
+  for (const char* part :
+       {"--show-command=N", "-h, --help", "--version", "vuzurivov(1)", "-platform"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   std::size_t start = 0;

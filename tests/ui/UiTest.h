@@ -47,15 +47,15 @@ inline void SetEntries(const char* u, const char* r1, const char* r2) {
   Form1->Edit3->SetText(r2);
 }
 
-#define VUZ_UI_TEST_MAIN(TestClass)                  \
-  int main(int argc, char** argv) {                  \
-    new TApplication(argc, argv);                    \
-    int status = 0;                                  \
-    {                                                \
-      ModalWatchdog watchdog;                        \
-      TestClass test;                                \
-      status = QTest::qExec(&test, argc, argv);      \
-    }                                                \
-    delete Application;                              \
-    return status;                                   \
+#define VUZ_UI_TEST_MAIN(TestClass)             \
+  int main(int argc, char** argv) {             \
+    new TApplication(argc, argv);               \
+    int status = 0;                             \
+    {                                           \
+      ModalWatchdog watchdog;                   \
+      TestClass test;                           \
+      status = QTest::qExec(&test, argc, argv); \
+    }                                           \
+    delete Application;                         \
+    return status;                              \
   }

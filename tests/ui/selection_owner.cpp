@@ -1,5 +1,6 @@
 // A small X11 selection owner for the paste tests: owns CLIPBOARD and PRIMARY and offers text
-// (TARGETS, UTF8_STRING) in an incremental transfer (INCR) that announces SIZE bytes (or ANNOUNCED).
+// (TARGETS, UTF8_STRING) in an incremental transfer (INCR) that announces SIZE bytes (or
+// ANNOUNCED).
 //
 //   selection_owner MODE[:ANNOUNCED] SIZE LOG
 //
@@ -12,7 +13,8 @@
 //
 // Each requestor is served on its own (a requestor that goes away ends its transfer). Appends a
 // line to LOG whenever a requestor starts a transfer ("started", by deleting the INCR property)
-// and finishes one ("finished"), and for each error the server reports ("error"); prints "ready" once it owns both selections.
+// and finishes one ("finished"), and for each error the server reports ("error"); prints "ready"
+// once it owns both selections.
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -27,12 +29,12 @@
 
 namespace {
 
-
 xcb_connection_t* connection;
 
 xcb_atom_t Atom(const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
   if (reply == nullptr) std::exit(1);
   const xcb_atom_t atom = reply->atom;
   std::free(reply);
@@ -77,9 +79,10 @@ int main(int argc, char** argv) {
   const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  const xcb_atom_t clipboard = Atom("CLIPBOARD"), targets = Atom("TARGETS"), utf8 = Atom("UTF8_STRING"),
-                   incr = Atom("INCR");
-  xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+  const xcb_atom_t clipboard = Atom("CLIPBOARD"), targets = Atom("TARGETS"),
+                   utf8 = Atom("UTF8_STRING"), incr = Atom("INCR");
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                      8, 0, nullptr);
   xcb_flush(connection);
   xcb_timestamp_t time = XCB_CURRENT_TIME;
   while (time == XCB_CURRENT_TIME) {
@@ -91,16 +94,17 @@ int main(int argc, char** argv) {
   }
   for (xcb_atom_t selection : {clipboard, xcb_atom_t{XCB_ATOM_PRIMARY}}) {
     xcb_set_selection_owner(connection, window, selection, time);
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
     if (owner == nullptr || owner->owner != window) return 1;
     std::free(owner);
   }
   std::printf("ready\n");
   std::fflush(stdout);
 
-  const std::uint32_t piece_size =
-      mode == "flood" ? 4u << 20 : mode == "small" ? static_cast<std::uint32_t>(size) : 64u << 10;
+  const std::uint32_t piece_size = mode == "flood"   ? 4u << 20
+                                   : mode == "small" ? static_cast<std::uint32_t>(size)
+                                                     : 64u << 10;
   std::vector<char> piece(piece_size + 26);
   for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + i % 26);
   std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer> transfers;
@@ -120,25 +124,27 @@ int main(int argc, char** argv) {
       bool answer = true;
       if (r->target == targets) {
         const xcb_atom_t offered[] = {targets, utf8};
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, XCB_ATOM_ATOM, 32, 2,
-                            offered);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property,
+                            XCB_ATOM_ATOM, 32, 2, offered);
       } else if (r->target == utf8 && mode == "silent") {
         answer = false;
       } else if (r->target == utf8 && mode == "small") {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, utf8, 8, piece_size,
-                            piece.data());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, utf8,
+                            8, piece_size, piece.data());
       } else if (r->target == utf8) {
         const std::uint32_t announced = static_cast<std::uint32_t>(announce);
-        const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        const std::uint32_t watch =
+            XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, r->requestor, XCB_CW_EVENT_MASK, &watch);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, incr, 32, 1,
-                            &announced);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, incr,
+                            32, 1, &announced);
         transfers[{r->requestor, notify.property}] = Transfer{};
       } else {
         notify.property = XCB_NONE;
       }
       if (answer)
-        xcb_send_event(connection, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+        xcb_send_event(connection, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&notify));
       xcb_flush(connection);
     } else if (type == XCB_PROPERTY_NOTIFY) {
       const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
@@ -162,7 +168,8 @@ int main(int argc, char** argv) {
       }
     } else if (type == XCB_DESTROY_NOTIFY) {
       const xcb_window_t gone = reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window;
-      for (auto t = transfers.begin(); t != transfers.end();) t = t->first.first == gone ? transfers.erase(t) : ++t;
+      for (auto t = transfers.begin(); t != transfers.end();)
+        t = t->first.first == gone ? transfers.erase(t) : ++t;
     }
     std::free(e);
   }

@@ -102,14 +102,18 @@ class AccessibleTest : public QObject {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("role");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Edit1") << "Edit1" << int(QAccessible::EditableText) << QString::fromUtf8("U, Вольт");
-    QTest::newRow("Edit2") << "Edit2" << int(QAccessible::EditableText) << QString::fromUtf8("R1, Ом");
-    QTest::newRow("Edit3") << "Edit3" << int(QAccessible::EditableText) << QString::fromUtf8("R2, Ом");
+    QTest::newRow("Edit1") << "Edit1" << int(QAccessible::EditableText)
+                           << QString::fromUtf8("U, Вольт");
+    QTest::newRow("Edit2") << "Edit2" << int(QAccessible::EditableText)
+                           << QString::fromUtf8("R1, Ом");
+    QTest::newRow("Edit3") << "Edit3" << int(QAccessible::EditableText)
+                           << QString::fromUtf8("R2, Ом");
     QTest::newRow("RadioButton1") << "RadioButton1" << int(QAccessible::RadioButton)
                                   << QString::fromUtf8("последовательное");
     QTest::newRow("RadioButton2") << "RadioButton2" << int(QAccessible::RadioButton)
                                   << QString::fromUtf8("параллельное");
-    QTest::newRow("Button1") << "Button1" << int(QAccessible::Button) << QString::fromUtf8("считать");
+    QTest::newRow("Button1") << "Button1" << int(QAccessible::Button)
+                             << QString::fromUtf8("считать");
     QTest::newRow("Button2") << "Button2" << int(QAccessible::Button) << QString::fromUtf8("Выход");
     QTest::newRow("GroupBox1") << "GroupBox1" << int(QAccessible::Grouping)
                                << QString::fromUtf8("Тип соединения");
@@ -155,10 +159,12 @@ class AccessibleTest : public QObject {
     const std::vector<QAccessibleInterface*> texts = StaticTexts();
     QStringList names;
     for (QAccessibleInterface* text : texts) names << text->text(QAccessible::Name);
-    QCOMPARE(names, (QStringList{QString::fromUtf8("R1, параллельное"), QString::fromUtf8("R2, параллельное"),
+    QCOMPARE(names, (QStringList{QString::fromUtf8("R1, параллельное"),
+                                 QString::fromUtf8("R2, параллельное"),
                                  QString::fromUtf8("R1, последовательное"),
                                  QString::fromUtf8("R2, последовательное"), kDisplay}));
-    const TLabel* labels[] = {Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6, Form1->Label2};
+    const TLabel* labels[] = {Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6,
+                              Form1->Label2};
     QAccessibleInterface* client = Client();
     for (std::size_t i = 0; i < texts.size(); ++i) {
       QAccessibleInterface* text = texts[i];
@@ -202,7 +208,8 @@ class AccessibleTest : public QObject {
              QString::fromUtf8("3 Ом"));
     QCOMPARE(StaticText(QString::fromUtf8("R2, последовательное"))->text(QAccessible::Value),
              QString::fromUtf8("6 Ом"));
-    QCOMPARE(StaticText(QString::fromUtf8("R1, параллельное"))->text(QAccessible::Value), QString(" "));
+    QCOMPARE(StaticText(QString::fromUtf8("R1, параллельное"))->text(QAccessible::Value),
+             QString(" "));
   }
 
   void radioButtonsTellTheirState() {
@@ -213,7 +220,8 @@ class AccessibleTest : public QObject {
     QVERIFY(state(Form1->RadioButton1).checked);
     QVERIFY(!state(Form1->RadioButton2).checked);
     // A screen reader's "toggle" checks the other one, as a click does.
-    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(Form1->RadioButton2->Widget());
+    QAccessibleInterface* second =
+        QAccessible::queryAccessibleInterface(Form1->RadioButton2->Widget());
     QVERIFY(second->actionInterface() != nullptr);
     second->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(Form1->RadioButton2->Checked());
@@ -253,9 +261,9 @@ class AccessibleTest : public QObject {
     QCOMPARE(display->text(QAccessible::Value), QString::fromUtf8("6 А"));
     seen_.clear();
     Calculate("0", "3", "6");
-    QCOMPARE(display_events(), (Events{{QAccessible::TextRemoved, QString::fromUtf8("6 А")},
-                                       {QAccessible::TextInserted,
-                                        QString::fromUtf8("нужно ввести величину")}}));
+    QCOMPARE(display_events(),
+             (Events{{QAccessible::TextRemoved, QString::fromUtf8("6 А")},
+                     {QAccessible::TextInserted, QString::fromUtf8("нужно ввести величину")}}));
   }
 
   // A change too large for a D-Bus message is told by its first 2^24 characters; the text the

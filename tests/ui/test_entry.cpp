@@ -125,7 +125,8 @@ class EntryTest : public QObject {
     QTest::newRow("empty, caret only") << QString() << 49 << none;
     QTest::newRow("typed digits") << QString() << 49 << Typed("12");
     QTest::newRow("set text, caret at its end") << QString("3,5") << 49 << none;
-    QTest::newRow("text wider than the entry, caret at the end") << QString("1234567890123") << 49 << none;
+    QTest::newRow("text wider than the entry, caret at the end")
+        << QString("1234567890123") << 49 << none;
     QTest::newRow("typed past the right edge") << QString() << 49 << Typed("1.79769313486232E308");
     QTest::newRow("then Home") << QString("1.79769313486232E308") << 49 << Keys{{Qt::Key_Home}};
     QTest::newRow("Home, then Right three times")
@@ -141,56 +142,74 @@ class EntryTest : public QObject {
         << QString("1.79769313486232E308") << 49
         << (Keys{{Qt::Key_End}} + Keys(6, Key{Qt::Key_Left}) + Keys{{Qt::Key_Backspace}});
     QTest::newRow("select all") << QString("12") << 49 << Keys{{Qt::Key_A, Qt::ControlModifier}};
-    QTest::newRow("Shift+Home selects backwards") << QString("4.7") << 49 << Keys{{Qt::Key_Home, Qt::ShiftModifier}};
-    QTest::newRow("Shift+Left twice") << QString("2.2e-6") << 49
-                                      << Keys{{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}};
+    QTest::newRow("Shift+Home selects backwards")
+        << QString("4.7") << 49 << Keys{{Qt::Key_Home, Qt::ShiftModifier}};
+    QTest::newRow("Shift+Left twice")
+        << QString("2.2e-6") << 49
+        << Keys{{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}};
     QTest::newRow("selection, then Right goes to its end")
-        << QString("2.2e-6") << 49 << Keys{{Qt::Key_Home}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right}};
+        << QString("2.2e-6") << 49
+        << Keys{{Qt::Key_Home}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right}};
     QTest::newRow("Backspace and Delete")
         << QString("12345") << 49 << Keys{{Qt::Key_Backspace}, {Qt::Key_Home}, {Qt::Key_Delete}};
-    QTest::newRow("typing replaces the selection") << QString("abc") << 49
-                                                   << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("9"));
+    QTest::newRow("typing replaces the selection")
+        << QString("abc") << 49 << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("9"));
     QTest::newRow("words: Ctrl+Left, Ctrl+Shift+Right")
         << QString("12 abc def") << 120
-        << Keys{{Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Left, Qt::ControlModifier},
+        << Keys{{Qt::Key_Left, Qt::ControlModifier},
+                {Qt::Key_Left, Qt::ControlModifier},
                 {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}};
-    QTest::newRow("Ctrl+Backspace deletes a word") << QString("12 abc") << 120
-                                                   << Keys{{Qt::Key_Backspace, Qt::ControlModifier}};
-    QTest::newRow("undo of typing") << QString("1") << 49 << (Typed("234") + Keys{{Qt::Key_Z, Qt::ControlModifier}});
-    QTest::newRow("undo, then redo") << QString("1") << 49
-                                     << (Typed("23") + Keys{{Qt::Key_Z, Qt::ControlModifier},
-                                                            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
-    QTest::newRow("undo of a deletion") << QString("12345") << 49
-                                        << Keys{{Qt::Key_Backspace}, {Qt::Key_Backspace},
-                                                {Qt::Key_Z, Qt::ControlModifier}};
+    QTest::newRow("Ctrl+Backspace deletes a word")
+        << QString("12 abc") << 120 << Keys{{Qt::Key_Backspace, Qt::ControlModifier}};
+    QTest::newRow("undo of typing")
+        << QString("1") << 49 << (Typed("234") + Keys{{Qt::Key_Z, Qt::ControlModifier}});
+    QTest::newRow("undo, then redo")
+        << QString("1") << 49
+        << (Typed("23") + Keys{{Qt::Key_Z, Qt::ControlModifier},
+                               {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
+    QTest::newRow("undo of a deletion")
+        << QString("12345") << 49
+        << Keys{{Qt::Key_Backspace}, {Qt::Key_Backspace}, {Qt::Key_Z, Qt::ControlModifier}};
     // Undo steps as the line edit groups them.
     const Key undo{Qt::Key_Z, Qt::ControlModifier};
     QTest::newRow("Ctrl+Backspace at the start deletes nothing")
-        << QString() << 49 << (Typed("ab") + Keys{{Qt::Key_Home}, {Qt::Key_Backspace, Qt::ControlModifier}});
-    for (const Key& still : {Key{Qt::Key_End}, Key{Qt::Key_Right}, Key{Qt::Key_Right, Qt::ControlModifier},
-                             Key{Qt::Key_End, Qt::ShiftModifier}})
-      QTest::addRow("a caret key that moves nothing keeps the step (%s)",
-                    qPrintable(QKeySequence(QKeyCombination(still.modifiers, still.key)).toString()))
+        << QString() << 49
+        << (Typed("ab") + Keys{{Qt::Key_Home}, {Qt::Key_Backspace, Qt::ControlModifier}});
+    for (const Key& still :
+         {Key{Qt::Key_End}, Key{Qt::Key_Right}, Key{Qt::Key_Right, Qt::ControlModifier},
+          Key{Qt::Key_End, Qt::ShiftModifier}})
+      QTest::addRow(
+          "a caret key that moves nothing keeps the step (%s)",
+          qPrintable(QKeySequence(QKeyCombination(still.modifiers, still.key)).toString()))
           << QString() << 49 << (Typed("2") + Keys{still} + Typed(" ") + Keys{undo});
     QTest::newRow("a caret key that moves ends the step")
-        << QString() << 49 << (Typed("2") + Keys{{Qt::Key_Left}, {Qt::Key_Right}} + Typed(" ") + Keys{undo});
+        << QString() << 49
+        << (Typed("2") + Keys{{Qt::Key_Left}, {Qt::Key_Right}} + Typed(" ") + Keys{undo});
     for (const Key& remove : {Key{Qt::Key_Backspace}, Key{Qt::Key_Delete}})
-      QTest::addRow("undo of typing over a removed selection selects it again (%d)", int(remove.key))
+      QTest::addRow("undo of typing over a removed selection selects it again (%d)",
+                    int(remove.key))
           << QString() << 49
-          << (Typed("ab") + Keys{{Qt::Key_Left, Qt::ShiftModifier}, remove} + Typed("x") + Keys{undo});
+          << (Typed("ab") + Keys{{Qt::Key_Left, Qt::ShiftModifier}, remove} + Typed("x") +
+              Keys{undo});
     QTest::newRow("typing after an undone Shift+Backspace joins the step before")
         << QString() << 49
-        << (Typed("a") + Keys{{Qt::Key_Backspace, Qt::ShiftModifier}, undo} + Typed("b") + Keys{undo});
+        << (Typed("a") + Keys{{Qt::Key_Backspace, Qt::ShiftModifier}, undo} + Typed("b") +
+            Keys{undo});
     QTest::newRow("Backspace, then typing: two steps")
         << QString() << 49 << (Typed("abc") + Keys{{Qt::Key_Backspace}} + Typed("d") + Keys{undo});
-    QTest::newRow("undo, undo, redo") << QString() << 49
-                                      << (Typed("abcd") + Keys{{Qt::Key_Left}, {Qt::Key_Left}} + Typed("x") +
-                                          Keys{undo, undo, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
-    QTest::newRow("right to left, aligned right") << QString::fromUtf8("שלום") << 49 << Keys{{Qt::Key_Left}};
-    QTest::newRow("digits, then right to left") << QString::fromUtf8("12 שלום") << 120 << Keys{{Qt::Key_Home}};
-    QTest::newRow("right to left past the edge") << QString::fromUtf8("שלום עולם שלום עולם") << 49
-                                                 << Keys{{Qt::Key_Home}, {Qt::Key_Left}, {Qt::Key_Left}};
-    QTest::newRow("Cyrillic and a blank") << QString::fromUtf8("ввод Ом") << 120 << Keys{{Qt::Key_Left}};
+    QTest::newRow("undo, undo, redo")
+        << QString() << 49
+        << (Typed("abcd") + Keys{{Qt::Key_Left}, {Qt::Key_Left}} + Typed("x") +
+            Keys{undo, undo, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
+    QTest::newRow("right to left, aligned right")
+        << QString::fromUtf8("שלום") << 49 << Keys{{Qt::Key_Left}};
+    QTest::newRow("digits, then right to left")
+        << QString::fromUtf8("12 שלום") << 120 << Keys{{Qt::Key_Home}};
+    QTest::newRow("right to left past the edge")
+        << QString::fromUtf8("שלום עולם שלום עולם") << 49
+        << Keys{{Qt::Key_Home}, {Qt::Key_Left}, {Qt::Key_Left}};
+    QTest::newRow("Cyrillic and a blank")
+        << QString::fromUtf8("ввод Ом") << 120 << Keys{{Qt::Key_Left}};
   }
   void sameAsLineEdit() {
     QFETCH(QString, initial);
@@ -206,7 +225,9 @@ class EntryTest : public QObject {
     if (ours.image != stock.image) {
       stock.image.save(QDir::temp().filePath("entry-stock.png"));
       ours.image.save(QDir::temp().filePath("entry-ours.png"));
-      QFAIL("the entry paints other pixels than QLineEdit (entry-stock.png, entry-ours.png in the temp folder)");
+      QFAIL(
+          "the entry paints other pixels than QLineEdit (entry-stock.png, entry-ours.png in the "
+          "temp folder)");
     }
   }
 
@@ -237,8 +258,10 @@ class EntryTest : public QObject {
     QCOMPARE(ours->text(), stock->text());
     QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
     QCOMPARE(ours->grab().toImage().convertToFormat(QImage::Format_RGB32), stock_image);
-    QCOMPARE(ours->inputMethodQuery(Qt::ImSurroundingText), stock->inputMethodQuery(Qt::ImSurroundingText));
-    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorPosition), stock->inputMethodQuery(Qt::ImCursorPosition));
+    QCOMPARE(ours->inputMethodQuery(Qt::ImSurroundingText),
+             stock->inputMethodQuery(Qt::ImSurroundingText));
+    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorPosition),
+             stock->inputMethodQuery(Qt::ImCursorPosition));
   }
 
   // A click beside a composition takes it down (the caret goes where the click fell); one on it
@@ -257,7 +280,8 @@ class EntryTest : public QObject {
     QFETCH(QString, preedit);
     QFETCH(int, x);
     const auto click = [&](QWidget* field) {
-      if (QString(QTest::currentDataTag()).contains("third")) QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(x, 10));
+      if (QString(QTest::currentDataTag()).contains("third"))
+        QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(x, 10));
       QInputMethodEvent composing(preedit, {});
       QCoreApplication::sendEvent(field, &composing);
       field->repaint();
@@ -276,7 +300,8 @@ class EntryTest : public QObject {
     QCOMPARE(ours->text(), stock->text());
     QCOMPARE(ours->cursorPosition(), stock->cursorPosition());
     QCOMPARE(ours->selectedText(), stock->selectedText());
-    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorRectangle), stock->inputMethodQuery(Qt::ImCursorRectangle));
+    QCOMPARE(ours->inputMethodQuery(Qt::ImCursorRectangle),
+             stock->inputMethodQuery(Qt::ImCursorRectangle));
     QCOMPARE(actual, expected);
   }
 
@@ -292,8 +317,10 @@ class EntryTest : public QObject {
       // Every button but the right one places the caret; a third press within the double-click
       // interval selects all, whichever button it is.
       QTest::addRow("back button at %d", x) << QString("12.5 ab cd") << "back" << x;
-      QTest::addRow("Shift+forward button at %d after Home", x) << QString("12.5 ab cd") << "shift forward" << x;
-      QTest::addRow("double click at 6, middle button at %d", x) << QString("12.5 ab cd") << "double middle" << x;
+      QTest::addRow("Shift+forward button at %d after Home", x)
+          << QString("12.5 ab cd") << "shift forward" << x;
+      QTest::addRow("double click at 6, middle button at %d", x)
+          << QString("12.5 ab cd") << "double middle" << x;
     }
   }
   void mouseLikeLineEdit() {
@@ -345,16 +372,19 @@ class EntryTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Keys>("keys");
     QTest::addColumn<QString>("preedit");
-    const Key shift_left{Qt::Key_Left, Qt::ShiftModifier}, shift_right{Qt::Key_Right, Qt::ShiftModifier};
+    const Key shift_left{Qt::Key_Left, Qt::ShiftModifier},
+        shift_right{Qt::Key_Right, Qt::ShiftModifier};
     QTest::newRow("caret") << QString("12,5") << Keys{{Qt::Key_Left}} << QString();
-    QTest::newRow("selected rightwards") << QString("12,5 ab") << Keys{{Qt::Key_Home}, shift_right, shift_right, shift_right}
-                                         << QString();
-    QTest::newRow("selected leftwards") << QString("12,5 ab") << Keys{shift_left, shift_left, shift_left} << QString();
+    QTest::newRow("selected rightwards")
+        << QString("12,5 ab") << Keys{{Qt::Key_Home}, shift_right, shift_right, shift_right}
+        << QString();
+    QTest::newRow("selected leftwards")
+        << QString("12,5 ab") << Keys{shift_left, shift_left, shift_left} << QString();
     QTest::newRow("selected from past the left edge")
         << QString("1.79769313486232E308") << Keys{{Qt::Key_Home, Qt::ShiftModifier}} << QString();
     QTest::newRow("composing") << QString("3") << Keys{} << QString::fromUtf8("жи");
-    QTest::newRow("a taller line, selected") << QString::fromUtf8("1\u20DD 2\u20DD") << Keys{shift_left, shift_left}
-                                              << QString();
+    QTest::newRow("a taller line, selected")
+        << QString::fromUtf8("1\u20DD 2\u20DD") << Keys{shift_left, shift_left} << QString();
   }
   void inputMethodRectanglesLikeLineEdit() {
     QFETCH(QString, text);
@@ -428,13 +458,15 @@ class EntryTest : public QObject {
     auto* field = new Entry;
     Host host(field, 49);
     const auto paste_enabled = [field] {
-      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              field->mapToGlobal(QPoint(5, 5)));
       QCoreApplication::sendEvent(field, &event);
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (menu == nullptr) return -1;
       int enabled = -1;
       for (QAction* action : menu->actions())
-        if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) enabled = action->isEnabled();
+        if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+          enabled = action->isEnabled();
       menu->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       return enabled;
@@ -460,29 +492,44 @@ class EntryTest : public QObject {
   void longTexts_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<Keys>("keys");
-    QTest::addColumn<QString>("head");     // the text's first characters afterwards
-    QTest::addColumn<QString>("tail");     // and its last
+    QTest::addColumn<QString>("head");  // the text's first characters afterwards
+    QTest::addColumn<QString>("tail");  // and its last
     QTest::addColumn<int>("length_after");
-    QTest::addColumn<int>("cursor");       // -1: the text's end
-    QTest::addColumn<int>("selected");     // characters selected
+    QTest::addColumn<int>("cursor");    // -1: the text's end
+    QTest::addColumn<int>("selected");  // characters selected
     const int m = 1000000;
-    QTest::newRow("pasted, caret at the end") << m << Keys{} << "7777" << "777x" << m << -1 << 0;
-    QTest::newRow("a key typed at the end") << m << Typed("5") << "7777" << "77x5" << m + 1 << -1 << 0;
-    QTest::newRow("Home, then a key") << m << (Keys{{Qt::Key_Home}} + Typed("1")) << "1777" << "777x" << m + 1 << 1 << 0;
-    QTest::newRow("Backspace at the end") << m << Keys{{Qt::Key_Backspace}} << "7777" << "7777" << m - 1 << -1 << 0;
-    QTest::newRow("select all") << m << Keys{{Qt::Key_A, Qt::ControlModifier}} << "7777" << "777x" << m << -1 << m;
-    QTest::newRow("select all, typed over") << m << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("12"))
-                                            << "12" << "12" << 2 << 2 << 0;
+    QTest::newRow("pasted, caret at the end") << m << Keys{} << "7777"
+                                              << "777x" << m << -1 << 0;
+    QTest::newRow("a key typed at the end") << m << Typed("5") << "7777"
+                                            << "77x5" << m + 1 << -1 << 0;
+    QTest::newRow("Home, then a key") << m << (Keys{{Qt::Key_Home}} + Typed("1")) << "1777"
+                                      << "777x" << m + 1 << 1 << 0;
+    QTest::newRow("Backspace at the end") << m << Keys{{Qt::Key_Backspace}} << "7777"
+                                          << "7777" << m - 1 << -1 << 0;
+    QTest::newRow("select all") << m << Keys{{Qt::Key_A, Qt::ControlModifier}} << "7777"
+                                << "777x" << m << -1 << m;
+    QTest::newRow("select all, typed over")
+        << m << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("12")) << "12"
+        << "12" << 2 << 2 << 0;
     QTest::newRow("select all, typed over, undone")
-        << m << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("12") + Keys{{Qt::Key_Z, Qt::ControlModifier}})
-        << "7777" << "777x" << m << -1 << m;
-    QTest::newRow("Shift+Home from the end") << m << Keys{{Qt::Key_Home, Qt::ShiftModifier}} << "7777" << "777x" << m << 0 << m;
-    QTest::newRow("Home, Shift+Right three times")
-        << m << Keys{{Qt::Key_Home}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
-                     {Qt::Key_Right, Qt::ShiftModifier}}
-        << "7777" << "777x" << m << 3 << 3;
-    QTest::newRow("ten million, End after Home") << 10 * m << Keys{{Qt::Key_Home}, {Qt::Key_End}} << "7777" << "777x"
-                                                 << 10 * m << -1 << 0;
+        << m
+        << (Keys{{Qt::Key_A, Qt::ControlModifier}} + Typed("12") +
+            Keys{{Qt::Key_Z, Qt::ControlModifier}})
+        << "7777"
+        << "777x" << m << -1 << m;
+    QTest::newRow("Shift+Home from the end")
+        << m << Keys{{Qt::Key_Home, Qt::ShiftModifier}} << "7777"
+        << "777x" << m << 0 << m;
+    QTest::newRow("Home, Shift+Right three times") << m
+                                                   << Keys{{Qt::Key_Home},
+                                                           {Qt::Key_Right, Qt::ShiftModifier},
+                                                           {Qt::Key_Right, Qt::ShiftModifier},
+                                                           {Qt::Key_Right, Qt::ShiftModifier}}
+                                                   << "7777"
+                                                   << "777x" << m << 3 << 3;
+    QTest::newRow("ten million, End after Home")
+        << 10 * m << Keys{{Qt::Key_Home}, {Qt::Key_End}} << "7777"
+        << "777x" << 10 * m << -1 << 0;
   }
   void longTexts() {
     QFETCH(int, length);
@@ -528,7 +575,8 @@ class EntryTest : public QObject {
     QTest::newRow("words and blanks") << QString("12 abc  def");
     QTest::newRow("Cyrillic and punctuation") << QString::fromUtf8("Сила тока, А: 1.5e-3");
     QTest::newRow("sentences") << QString("One two. Three? Four 1.5 five!  Six");
-    QTest::newRow("marks and a surrogate pair") << QString::fromUtf8("e\u0301t\u00e9 \U0001F600 ok");
+    QTest::newRow("marks and a surrogate pair")
+        << QString::fromUtf8("e\u0301t\u00e9 \U0001F600 ok");
     QTest::newRow("blanks and punctuation at the ends") << QString(" ab, cd. ");
     QTest::newRow("a mark first, a symbol last") << QString::fromUtf8("\u0301ab 12 \U0001F600");
     QTest::newRow("empty") << QString();
@@ -541,29 +589,43 @@ class EntryTest : public QObject {
     Entry ours;
     ours.setText(text);
     ours.setCursorPosition(int(text.size()) / 2);
-    QAccessibleTextInterface* expected = QAccessible::queryAccessibleInterface(&stock)->textInterface();
-    QAccessibleTextInterface* actual = QAccessible::queryAccessibleInterface(&ours)->textInterface();
+    QAccessibleTextInterface* expected =
+        QAccessible::queryAccessibleInterface(&stock)->textInterface();
+    QAccessibleTextInterface* actual =
+        QAccessible::queryAccessibleInterface(&ours)->textInterface();
     const int length = int(text.size());
     for (const QAccessible::TextBoundaryType type :
          {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
           QAccessible::LineBoundary}) {
       for (int offset = -2; offset <= length + 1; ++offset) {
         const int at = offset == -2 ? length / 2 : offset == -1 ? length : offset;
-        const bool spins = !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
-                           type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
-                           (at == length || (type == QAccessible::WordBoundary && at == 0 && !text.at(0).isLetterOrNumber()));
+        const bool spins =
+            !EntryModel::LineEditNewer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+            type != QAccessible::CharBoundary && type != QAccessible::LineBoundary && length > 0 &&
+            (at == length ||
+             (type == QAccessible::WordBoundary && at == 0 && !text.at(0).isLetterOrNumber()));
         for (const int kind : {-1, 0, 1}) {
           if (kind == 0 && spins) continue;
           int s0 = 7, e0 = 7, s1 = 7, e1 = 7;
           const auto ask = [&](QAccessibleTextInterface* t, int* s, int* e) {
-            return kind < 0 ? t->textBeforeOffset(offset, type, s, e)
-                   : kind == 0 ? t->textAtOffset(offset, type, s, e) : t->textAfterOffset(offset, type, s, e);
+            return kind < 0    ? t->textBeforeOffset(offset, type, s, e)
+                   : kind == 0 ? t->textAtOffset(offset, type, s, e)
+                               : t->textAfterOffset(offset, type, s, e);
           };
           const QString want = ask(expected, &s0, &e0), got = ask(actual, &s1, &e1);
           QVERIFY2(got == want && s1 == s0 && e1 == e0,
                    qPrintable(QString("type %1 offset %2 %3: '%4' %5-%6, the line edit '%7' %8-%9")
-                                  .arg(int(type)).arg(offset).arg(kind < 0 ? "before" : kind == 0 ? "at" : "after")
-                                  .arg(got).arg(s1).arg(e1).arg(want).arg(s0).arg(e0)));
+                                  .arg(int(type))
+                                  .arg(offset)
+                                  .arg(kind < 0    ? "before"
+                                       : kind == 0 ? "at"
+                                                   : "after")
+                                  .arg(got)
+                                  .arg(s1)
+                                  .arg(e1)
+                                  .arg(want)
+                                  .arg(s0)
+                                  .arg(e0)));
         }
       }
     }
@@ -608,10 +670,10 @@ class EntryTest : public QObject {
     const int v68 = QT_VERSION_CHECK(6, 8, 0), v611 = QT_VERSION_CHECK(6, 11, 0);
     const int word = QAccessible::WordBoundary, sentence = QAccessible::SentenceBoundary;
     const int character = QAccessible::CharBoundary;
-    const auto row = [](const char* name, int release, const char* text, int type, int offset, int kind,
-                        const char* answer, int start, int end) {
-      QTest::newRow(name) << release << QString::fromUtf8(text) << type << offset << kind << QString::fromUtf8(answer)
-                          << start << end;
+    const auto row = [](const char* name, int release, const char* text, int type, int offset,
+                        int kind, const char* answer, int start, int end) {
+      QTest::newRow(name) << release << QString::fromUtf8(text) << type << offset << kind
+                          << QString::fromUtf8(answer) << start << end;
     };
     row("6.8: no word before the first", v68, "ab", word, 1, -1, "", -1, 0);
     row("6.11: no word before the first", v611, "ab", word, 1, -1, "", -1, -1);
@@ -626,7 +688,8 @@ class EntryTest : public QObject {
     row("6.11: the punctuation at the end", v611, "One two. ", word, 9, 0, ". ", 7, 9);
     row("6.8: the sentence at the end", v68, "One two. Three", sentence, 14, 0, "Three", 9, 14);
     row("6.11: the sentence at the end", v611, "One two. Three", sentence, 14, 0, "", -1, -1);
-    row("6.11: the sentence at the end after a terminator", v611, "One two. ", sentence, 9, 0, "", -1, -1);
+    row("6.11: the sentence at the end after a terminator", v611, "One two. ", sentence, 9, 0, "",
+        -1, -1);
     row("6.8: the blank at the start", v68, " ab", word, 0, 0, " ", 0, 1);
     row("6.11: the blank at the start", v611, " ab", word, 0, 0, "", -1, -1);
     row("6.11: the punctuation at the start, further in", v611, ".. ab", word, 1, 0, ".. ", 0, 3);
@@ -644,7 +707,8 @@ class EntryTest : public QObject {
     EntryModel::SetToolkitVersionForTest(release);
     Entry field;
     field.setText(text);
-    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    QAccessibleTextInterface* accessible =
+        QAccessible::queryAccessibleInterface(&field)->textInterface();
     int s = 7, e = 7;
     const auto boundary = QAccessible::TextBoundaryType(type);
     const QString got = kind < 0 ? accessible->textBeforeOffset(offset, boundary, &s, &e)
@@ -674,7 +738,8 @@ class EntryTest : public QObject {
     };
     Entry field;
     const int length = 10000000;
-    field.setText(QString(length / 2, QChar('7')) + ". " + QString(length / 2 - 3, QChar('7')) + "x");
+    field.setText(QString(length / 2, QChar('7')) + ". " + QString(length / 2 - 3, QChar('7')) +
+                  "x");
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&field)->textInterface();
     for (const QAccessible::TextBoundaryType type :
          {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
@@ -685,7 +750,8 @@ class EntryTest : public QObject {
         text->textAfterOffset(offset, type, &start, &end);
         text->textBeforeOffset(offset, type, &start, &end);
         const double ms = thread_ms() - begin;
-        QVERIFY2(ms < 3 * 20 * kSlowdown, qPrintable(QString("type %1 at %2: %3 ms").arg(int(type)).arg(offset).arg(ms)));
+        QVERIFY2(ms < 3 * 20 * kSlowdown,
+                 qPrintable(QString("type %1 at %2: %3 ms").arg(int(type)).arg(offset).arg(ms)));
       }
     }
   }
@@ -719,23 +785,37 @@ class EntryTest : public QObject {
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
-    QTest::addColumn<QString>("text");      // afterwards
+    QTest::addColumn<QString>("text");  // afterwards
     QTest::addColumn<QString>("selected");
     constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-    QTest::newRow("select all ints") << "select" << kMin << kMax << "0123456789" << "0123456789";
-    QTest::newRow("add all ints") << "add" << kMin << kMax << "0123456789" << "0123456789";
-    QTest::newRow("select backwards past the start") << "select" << 5 << kMin << "0123456789" << "01234";
-    QTest::newRow("select within") << "select" << 2 << 4 << "0123456789" << "23";
-    QTest::newRow("delete all ints") << "delete" << kMin << kMax << "" << "";
-    QTest::newRow("delete from 5 to the least int") << "delete" << 5 << kMin << "0123456789" << "";
-    QTest::newRow("delete from 5 to -1") << "delete" << 5 << -1 << "0123456789" << "";
-    QTest::newRow("delete from the greatest int") << "delete" << kMax << 8 << "0123456789" << "";
-    QTest::newRow("delete from 8 to the greatest int") << "delete" << 8 << kMax << "01234567" << "";
-    QTest::newRow("delete within") << "delete" << 2 << 4 << "01456789" << "";
-    QTest::newRow("replace all ints") << "replace" << kMin << kMax << "x" << "";
-    QTest::newRow("replace within") << "replace" << 2 << 4 << "01x456789" << "";
-    QTest::newRow("replace backwards") << "replace" << 5 << 2 << "01234x56789" << "";
-    QTest::newRow("insert at the least int") << "insert" << kMin << kMin << "x0123456789" << "";
+    QTest::newRow("select all ints") << "select" << kMin << kMax << "0123456789"
+                                     << "0123456789";
+    QTest::newRow("add all ints") << "add" << kMin << kMax << "0123456789"
+                                  << "0123456789";
+    QTest::newRow("select backwards past the start") << "select" << 5 << kMin << "0123456789"
+                                                     << "01234";
+    QTest::newRow("select within") << "select" << 2 << 4 << "0123456789"
+                                   << "23";
+    QTest::newRow("delete all ints") << "delete" << kMin << kMax << ""
+                                     << "";
+    QTest::newRow("delete from 5 to the least int") << "delete" << 5 << kMin << "0123456789"
+                                                    << "";
+    QTest::newRow("delete from 5 to -1") << "delete" << 5 << -1 << "0123456789"
+                                         << "";
+    QTest::newRow("delete from the greatest int") << "delete" << kMax << 8 << "0123456789"
+                                                  << "";
+    QTest::newRow("delete from 8 to the greatest int") << "delete" << 8 << kMax << "01234567"
+                                                       << "";
+    QTest::newRow("delete within") << "delete" << 2 << 4 << "01456789"
+                                   << "";
+    QTest::newRow("replace all ints") << "replace" << kMin << kMax << "x"
+                                      << "";
+    QTest::newRow("replace within") << "replace" << 2 << 4 << "01x456789"
+                                    << "";
+    QTest::newRow("replace backwards") << "replace" << 5 << 2 << "01234x56789"
+                                       << "";
+    QTest::newRow("insert at the least int") << "insert" << kMin << kMin << "x0123456789"
+                                             << "";
   }
   void accessibleRangesOfAnyInts() {
     QFETCH(QString, call);
@@ -756,7 +836,8 @@ class EntryTest : public QObject {
     QCOMPARE(field.selectedText(), selected);
     // Where the line edit neither overflows nor refuses the start, it does the same (but for a
     // backward replacement, where it inserts a copy of the text in between as well).
-    if (start >= 0 && start <= 10 && end >= -1 && end <= 10 && (call != "replace" || end >= start)) {
+    if (start >= 0 && start <= 10 && end >= -1 && end <= 10 &&
+        (call != "replace" || end >= start)) {
       QLineEdit stock("0123456789");
       QAccessibleInterface* line = QAccessible::queryAccessibleInterface(&stock);
       if (call == "select") line->textInterface()->setSelection(0, start, end);
@@ -777,7 +858,8 @@ class EntryTest : public QObject {
     const int m = 1000000;
     QTest::newRow("combining marks") << "12a" + QString(m, QChar(0x0301)) + "b";
     QTest::newRow("zero-width joiners") << "12a" + QString(m, QChar(0x200D)) + "b";
-    QTest::newRow("marks on a surrogate pair") << QString::fromUtf8("12𝐀") + QString(m, QChar(0x0308));
+    QTest::newRow("marks on a surrogate pair")
+        << QString::fromUtf8("12𝐀") + QString(m, QChar(0x0308));
   }
   void keysBesideAHugeCharacter() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -797,18 +879,30 @@ class EntryTest : public QObject {
     Host host(field, 49);
     field->setText(text);
     field->repaint();
-    const Keys keys{{Qt::Key_End}, {Qt::Key_Backspace}, {Qt::Key_X}, {Qt::Key_Left}, {Qt::Key_Left},
-                    {Qt::Key_Delete}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Home}, {Qt::Key_Right},
-                    {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_End}};
+    const Keys keys{{Qt::Key_End},
+                    {Qt::Key_Backspace},
+                    {Qt::Key_X},
+                    {Qt::Key_Left},
+                    {Qt::Key_Left},
+                    {Qt::Key_Delete},
+                    {Qt::Key_Right, Qt::ShiftModifier},
+                    {Qt::Key_Home},
+                    {Qt::Key_Right},
+                    {Qt::Key_Right},
+                    {Qt::Key_Right},
+                    {Qt::Key_Right},
+                    {Qt::Key_End}};
     for (const Key& key : keys) {
       const double begin = thread_ms();
       Press(field, {key});
       field->repaint();
       const double ms = thread_ms() - begin;
-      QVERIFY2(ms < 100 * kSlowdown, qPrintable(QString("key %1: %2 ms").arg(int(key.key)).arg(ms)));
+      QVERIFY2(ms < 100 * kSlowdown,
+               qPrintable(QString("key %1: %2 ms").arg(int(key.key)).arg(ms)));
       QVERIFY(field->layoutLength() <= Entry::kStretch);
       const int x = field->cursorRect().center().x();
-      QVERIFY2(x >= 0 && x < field->width(), qPrintable(QString("key %1: caret at x %2").arg(int(key.key)).arg(x)));
+      QVERIFY2(x >= 0 && x < field->width(),
+               qPrintable(QString("key %1: caret at x %2").arg(int(key.key)).arg(x)));
     }
     // BackSpace took the last code point, "x" went in at the end, Delete took a piece of the long
     // character before it; the text's start is as it was.
@@ -830,8 +924,12 @@ class EntryTest : public QObject {
     for (int i = 0; i < 3 * Entry::kStretch; ++i) {
       QTest::keyClick(field, Qt::Key_Right);
       const int x = field->cursorRect().center().x();
-      QVERIFY2(x >= 0 && x < field->width(), qPrintable(QString("step %1: caret at x %2").arg(i).arg(x)));
-      QVERIFY2(x >= previous_x, qPrintable(QString("step %1: caret went back from x %2 to %3").arg(i).arg(previous_x).arg(x)));
+      QVERIFY2(x >= 0 && x < field->width(),
+               qPrintable(QString("step %1: caret at x %2").arg(i).arg(x)));
+      QVERIFY2(
+          x >= previous_x,
+          qPrintable(
+              QString("step %1: caret went back from x %2 to %3").arg(i).arg(previous_x).arg(x)));
       previous_x = x;
     }
     QCOMPARE(field->cursorPosition(), 3 * Entry::kStretch);

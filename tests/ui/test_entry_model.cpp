@@ -70,7 +70,8 @@ class EntryModelTest : public QObject {
     QTest::newRow("paste that fits") << QString("1234") << 4 << QString("56");
     QTest::newRow("paste cut to the room left") << QString("1234") << 2 << QString("abcdefghij");
     QTest::newRow("paste into a full text") << QString("1234567890") << 3 << QString("x");
-    QTest::newRow("paste over a selection") << QString("1234567890") << -1 << QString("abcdefghijkl");
+    QTest::newRow("paste over a selection")
+        << QString("1234567890") << -1 << QString("abcdefghijkl");
   }
   void lengthLimit() {
     QFETCH(QString, initial);
@@ -140,7 +141,8 @@ class EntryModelTest : public QObject {
       model.SelectAll();
       model.Paste(QString(piece, QChar('a' + i)));
       QVERIFY2(model.HistoryCharacters() <= bound,
-               qPrintable(QString("paste %1: %2 characters held").arg(i).arg(model.HistoryCharacters())));
+               qPrintable(
+                   QString("paste %1: %2 characters held").arg(i).arg(model.HistoryCharacters())));
     }
     int undone = 0;
     while (model.CanUndo()) {
@@ -275,7 +277,8 @@ class EntryModelTest : public QObject {
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     QTest::newRow("pair: an emoji split") << "1" + emoji + h << 2 << 0 << "5";
     QTest::newRow("pair: an emoji's second half removed") << "1" + emoji + h << 2 << 1 << "";
-    QTest::newRow("pair: an emoji joined") << "1" + emoji.left(1) + "5" + emoji.right(1) + h << 2 << 1 << "";
+    QTest::newRow("pair: an emoji joined")
+        << "1" + emoji.left(1) + "5" + emoji.right(1) + h << 2 << 1 << "";
   }
   void directionAfterAnEdit() {
     QFETCH(QString, initial);
@@ -311,10 +314,23 @@ class EntryModelTest : public QObject {
       model.SetText("1" + kHebrew);
       model.MoveCursor(1, false);
       model.Insert(QString(QChar(u)));
-      QVERIFY2(model.direction() == PlainDirection(model.text()), qPrintable(QString("unit %1").arg(u)));
+      QVERIFY2(model.direction() == PlainDirection(model.text()),
+               qPrintable(QString("unit %1").arg(u)));
     }
-    const QString pieces[] = {"7", "0", " ", ".", "a", kHebrew, kArabic, kPhoenician, kMathBold, kHigh, kLow,
-                              QString(QChar(0x0301)), QString(QChar(0x200F)), QString(QChar(0x061C)),
+    const QString pieces[] = {"7",
+                              "0",
+                              " ",
+                              ".",
+                              "a",
+                              kHebrew,
+                              kArabic,
+                              kPhoenician,
+                              kMathBold,
+                              kHigh,
+                              kLow,
+                              QString(QChar(0x0301)),
+                              QString(QChar(0x200F)),
+                              QString(QChar(0x061C)),
                               QString(QChar(0x0660))};
     for (unsigned seed = 1; seed <= 300; ++seed) {
       std::mt19937 random(seed);
@@ -359,7 +375,11 @@ class EntryModelTest : public QObject {
         }
         if (model.direction() != PlainDirection(model.text()))
           QFAIL(qPrintable(QString("seed %1, step %2 (%3): the direction is %4 in \"%5\"")
-                               .arg(seed).arg(step).arg(what).arg(int(model.direction())).arg(model.text())));
+                               .arg(seed)
+                               .arg(step)
+                               .arg(what)
+                               .arg(int(model.direction()))
+                               .arg(model.text())));
       }
     }
   }
@@ -436,9 +456,13 @@ class EntryModelTest : public QObject {
       QCOMPARE(model.direction(), Qt::LeftToRight);
     }
     const double start_ms = total[0] / keys, end_ms = total[1] / keys;
-    QVERIFY2(start_ms < 5 * kSlowdown + 2 * end_ms,
-             qPrintable(QString("a key at the start: %1 ms (at most %2), at the end %3 ms (at most %4)")
-                            .arg(start_ms).arg(worst[0]).arg(end_ms).arg(worst[1])));
+    QVERIFY2(
+        start_ms < 5 * kSlowdown + 2 * end_ms,
+        qPrintable(QString("a key at the start: %1 ms (at most %2), at the end %3 ms (at most %4)")
+                       .arg(start_ms)
+                       .arg(worst[0])
+                       .arg(end_ms)
+                       .arg(worst[1])));
     QCOMPARE(model.text(), QString(10000000, QChar('7')));
   }
 };

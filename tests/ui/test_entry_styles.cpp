@@ -148,9 +148,11 @@ class EntryStylesTest : public QObject {
     const QPalette palette = QApplication::palette();
     qInfo("GTK theme, %s: style %s, window %s, base %s (line edits' %s), text %s, highlight %s",
           qPrintable(form), qPrintable(QApplication::style()->name()),
-          qPrintable(palette.color(QPalette::Window).name()), qPrintable(palette.color(QPalette::Base).name()),
+          qPrintable(palette.color(QPalette::Window).name()),
+          qPrintable(palette.color(QPalette::Base).name()),
           qPrintable(QApplication::palette("QLineEdit").color(QPalette::Base).name()),
-          qPrintable(palette.color(QPalette::Text).name()), qPrintable(palette.color(QPalette::Highlight).name()));
+          qPrintable(palette.color(QPalette::Text).name()),
+          qPrintable(palette.color(QPalette::Highlight).name()));
     const bool dark = form == "dark";
     QCOMPARE(palette.color(QPalette::Window).lightness() < 128, dark);
     QCOMPARE(palette.color(QPalette::Base).lightness() < 128, dark);
@@ -164,29 +166,42 @@ class EntryStylesTest : public QObject {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("width");
     for (const QString& style : Styles()) {
-      const QByteArray name = (style.isEmpty() ? QString("GTK theme, %1: %2").arg(GtkThemeForm(), QApplication::style()->name())
-                                               : style).toUtf8();
+      const QByteArray name =
+          (style.isEmpty()
+               ? QString("GTK theme, %1: %2").arg(GtkThemeForm(), QApplication::style()->name())
+               : style)
+              .toUtf8();
       QTest::addRow("%s, empty", name.data()) << style << QString() << 0 << 0 << 60;
       QTest::addRow("%s, digits", name.data()) << style << QString("12,5") << 2 << 0 << 60;
-      QTest::addRow("%s, selection", name.data()) << style << QString::fromUtf8("3 Ом") << 0 << 3 << 60;
+      QTest::addRow("%s, selection", name.data())
+          << style << QString::fromUtf8("3 Ом") << 0 << 3 << 60;
       QTest::addRow("%s, past the right edge", name.data())
           << style << QString("1.79769313486232E308") << 20 << 0 << 60;
       QTest::addRow("%s, scrolled back to the start", name.data())
           << style << QString("1.79769313486232E308") << 0 << 0 << 60;
-      QTest::addRow("%s, wide", name.data()) << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
+      QTest::addRow("%s, wide", name.data())
+          << style << QString::fromUtf8("ввод ab") << 4 << -2 << 140;
       // Enclosing marks draw around the character before them, wider than it.
-      QTest::addRow("%s, enclosing marks", name.data()) << style << QString::fromUtf8("1\u20DD 2\u20DD, ab") << 2 << 0 << 60;
+      QTest::addRow("%s, enclosing marks", name.data())
+          << style << QString::fromUtf8("1\u20DD 2\u20DD, ab") << 2 << 0 << 60;
       // Characters from other fonts, with the enclosing marks' line height or not.
       QTest::addRow("%s, CJK, Devanagari, emoji", name.data())
           << style << QString::fromUtf8("电流 धारा \U0001F50C 1\u20DD") << 3 << 0 << 80;
-      QTest::addRow("%s, enclosing mark, composed over", name.data()) << style << QString::fromUtf8("e\u0301\u20DD ab") << 5 << -3 << 60;
+      QTest::addRow("%s, enclosing mark, composed over", name.data())
+          << style << QString::fromUtf8("e\u0301\u20DD ab") << 5 << -3 << 60;
       // Right-to-left text, at fractional scales too (ctest runs the table at 1.25 and 1.5).
-      QTest::addRow("%s, Hebrew", name.data()) << style << QString::fromUtf8("שלום עולם") << 2 << 0 << 60;
-      QTest::addRow("%s, Arabic", name.data()) << style << QString::fromUtf8("مرحبا بالعالم") << 5 << 0 << 80;
-      QTest::addRow("%s, mixed directions", name.data()) << style << QString::fromUtf8("12 שלום ab") << 6 << 0 << 80;
-      QTest::addRow("%s, right to left, selection", name.data()) << style << QString::fromUtf8("שלום 3,5") << 1 << 3 << 80;
-      QTest::addRow("%s, right to left, caret at the end", name.data()) << style << QString::fromUtf8("שלום עולם") << 9 << 0 << 60;
-      QTest::addRow("%s, right to left, caret at the start", name.data()) << style << QString::fromUtf8("مرحبا") << 0 << 0 << 60;
+      QTest::addRow("%s, Hebrew", name.data())
+          << style << QString::fromUtf8("שלום עולם") << 2 << 0 << 60;
+      QTest::addRow("%s, Arabic", name.data())
+          << style << QString::fromUtf8("مرحبا بالعالم") << 5 << 0 << 80;
+      QTest::addRow("%s, mixed directions", name.data())
+          << style << QString::fromUtf8("12 שלום ab") << 6 << 0 << 80;
+      QTest::addRow("%s, right to left, selection", name.data())
+          << style << QString::fromUtf8("שלום 3,5") << 1 << 3 << 80;
+      QTest::addRow("%s, right to left, caret at the end", name.data())
+          << style << QString::fromUtf8("שלום עולם") << 9 << 0 << 60;
+      QTest::addRow("%s, right to left, caret at the start", name.data())
+          << style << QString::fromUtf8("مرحبا") << 0 << 0 << 60;
       QTest::addRow("%s, right to left past the edge", name.data())
           << style << QString::fromUtf8("שלום עולם שלום עולם 12,5") << 24 << 0 << 60;
     }
@@ -207,13 +222,17 @@ class EntryStylesTest : public QObject {
     QCOMPARE(ours.minimum, stock.minimum);
     QCOMPARE(ours.image.size(), stock.image.size());
     if (ours.image != stock.image) {
-      const QString name = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+      const QString name =
+          QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
       stock.image.save(QDir::temp().filePath("entry-style-stock-" + name + ".png"));
       ours.image.save(QDir::temp().filePath("entry-style-ours-" + name + ".png"));
       int differing = 0;
       for (int y = 0; y < ours.image.height(); ++y)
-        for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
-      QFAIL(qPrintable(QString("%1 pixels differ (entry-style-*-%2.png in the temp folder)").arg(differing).arg(name)));
+        for (int x = 0; x < ours.image.width(); ++x)
+          differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
+      QFAIL(qPrintable(QString("%1 pixels differ (entry-style-*-%2.png in the temp folder)")
+                           .arg(differing)
+                           .arg(name)));
     }
   }
 
@@ -255,18 +274,22 @@ class EntryStylesTest : public QObject {
     const QList<QImage> stock = Transitions<QLineEdit>(used.get(), width, in, out);
     const QList<QImage> ours = Transitions<Entry>(used.get(), width, in, out);
     QVERIFY2(stock.size() == 4 && ours.size() == 4, "no capture came promptly after its change");
-    static const char* const kMoments[] = {"in, at once", "in, settled", "out, at once", "out, settled"};
+    static const char* const kMoments[] = {"in, at once", "in, settled", "out, at once",
+                                           "out, settled"};
     QStringList failures;
     for (int i = 0; i < 4; ++i) {
       QCOMPARE(ours[i].size(), stock[i].size());
       if (const int differing = Differing(ours[i], stock[i])) {
-        const QString name = QString("%1-%2").arg(QTest::currentDataTag(), kMoments[i]).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+        const QString name = QString("%1-%2")
+                                 .arg(QTest::currentDataTag(), kMoments[i])
+                                 .replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
         stock[i].save(QDir::temp().filePath("entry-animated-stock-" + name + ".png"));
         ours[i].save(QDir::temp().filePath("entry-animated-ours-" + name + ".png"));
         failures << QString("%1: %2 pixels differ").arg(kMoments[i]).arg(differing);
       }
     }
-    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("; ") + " (entry-animated-*.png in the temp folder)"));
+    if (!failures.isEmpty())
+      QFAIL(qPrintable(failures.join("; ") + " (entry-animated-*.png in the temp folder)"));
   }
 
   // The colours the application gives line edits by class, as platform themes do (the GTK theme
@@ -312,7 +335,8 @@ class EntryStylesTest : public QObject {
     QCOMPARE(ours.image.size(), stock.image.size());
     int differing = 0;
     for (int y = 0; y < ours.image.height(); ++y)
-      for (int x = 0; x < ours.image.width(); ++x) differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
+      for (int x = 0; x < ours.image.width(); ++x)
+        differing += ours.image.pixel(x, y) != stock.image.pixel(x, y);
     if (differing != 0) {
       stock.image.save(QDir::temp().filePath("entry-coloured-stock.png"));
       ours.image.save(QDir::temp().filePath("entry-coloured-ours.png"));
@@ -332,7 +356,9 @@ class EntryStylesTest : public QObject {
     QTest::newRow("10,000, a key typed") << 10000 << QList<int>{Qt::Key_5};
     QTest::newRow("30,000, caret at the end") << 30000 << QList<int>{};
     QTest::newRow("6,000, Home, Right past the stretch's edge")
-        << 6000 << (QList<int>{Qt::Key_Home} + QList<int>(Entry::kStretch - Entry::kStretchMargin + 20, Qt::Key_Right));
+        << 6000
+        << (QList<int>{Qt::Key_Home} +
+            QList<int>(Entry::kStretch - Entry::kStretchMargin + 20, Qt::Key_Right));
   }
   void longTextLikeLineEdit() {
     QFETCH(int, length);
@@ -353,7 +379,8 @@ class EntryStylesTest : public QObject {
       field->setText(text);
       field->repaint();
       for (const int key : keys) {
-        QTest::keyClick(field, Qt::Key(std::abs(key)), key < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(field, Qt::Key(std::abs(key)),
+                        key < 0 ? Qt::ShiftModifier : Qt::NoModifier);
         field->repaint();
       }
       return field->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -365,7 +392,8 @@ class EntryStylesTest : public QObject {
     QVERIFY(!expected.isNull());
     int differing = 0;
     for (int y = 0; y < actual.height(); ++y)
-      for (int x = 0; x < actual.width(); ++x) differing += actual.pixel(x, y) != expected.pixel(x, y);
+      for (int x = 0; x < actual.width(); ++x)
+        differing += actual.pixel(x, y) != expected.pixel(x, y);
     if (differing != 0) {
       expected.save(QDir::temp().filePath("entry-long-stock.png"));
       actual.save(QDir::temp().filePath("entry-long-ours.png"));

@@ -32,22 +32,46 @@ class TTestForm : public TForm {
 using Row = TControlRow<TTestForm>;
 
 TFormLayout<TTestForm> MakeLayout(std::span<const Row> rows, std::string_view name = "Test") {
-  return TFormLayout<TTestForm>{
-      .Frame = {.Name = name, .Caption = "Test", .Left = 0, .Top = 0, .Width = 200, .Height = 100,
-                .Color = clBtnFace, .Font = TFont{}, .PixelsPerInch = 96, .TextHeight = 13},
-      .Controls = rows};
+  return TFormLayout<TTestForm>{.Frame = {.Name = name,
+                                          .Caption = "Test",
+                                          .Left = 0,
+                                          .Top = 0,
+                                          .Width = 200,
+                                          .Height = 100,
+                                          .Color = clBtnFace,
+                                          .Font = TFont{},
+                                          .PixelsPerInch = 96,
+                                          .TextHeight = 13},
+                                .Controls = rows};
 }
 
-constexpr TButtonRow<TTestForm> kButtonRow{
-    .Field = &TTestForm::Button1, .Name = "Button1", .Parent = "Test", .Left = 8, .Top = 8,
-    .Width = 73, .Height = 25, .Caption = "Go", .OnClick = &TTestForm::Button1Click};
+constexpr TButtonRow<TTestForm> kButtonRow{.Field = &TTestForm::Button1,
+                                           .Name = "Button1",
+                                           .Parent = "Test",
+                                           .Left = 8,
+                                           .Top = 8,
+                                           .Width = 73,
+                                           .Height = 25,
+                                           .Caption = "Go",
+                                           .OnClick = &TTestForm::Button1Click};
 constexpr Row kButtonOnly[] = {kButtonRow};
 constexpr Row kGoodRows[] = {
     kButtonRow,
-    TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group, .Name = "Group", .Parent = "Test",
-                            .Left = 8, .Top = 40, .Width = 100, .Height = 50, .Caption = "G"},
-    TEditRow<TTestForm>{.Field = &TTestForm::Inner, .Name = "Inner", .Parent = "Group", .Left = 8,
-                        .Top = 16, .Width = 40, .Height = 25},
+    TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group,
+                            .Name = "Group",
+                            .Parent = "Test",
+                            .Left = 8,
+                            .Top = 40,
+                            .Width = 100,
+                            .Height = 50,
+                            .Caption = "G"},
+    TEditRow<TTestForm>{.Field = &TTestForm::Inner,
+                        .Name = "Inner",
+                        .Parent = "Group",
+                        .Left = 8,
+                        .Top = 16,
+                        .Width = 40,
+                        .Height = 25},
 };
 
 }  // namespace
@@ -83,7 +107,11 @@ class LayerTest : public QObject {
     TTestForm* second = nullptr;
     std::vector<Row> rows(std::begin(kGoodRows), std::end(kGoodRows));
     for (Row& row : rows)
-      std::visit([](auto& kind) { if (kind.Parent == "Test") kind.Parent = "Other"; }, row);
+      std::visit(
+          [](auto& kind) {
+            if (kind.Parent == "Test") kind.Parent = "Other";
+          },
+          row);
     const TFormLayout second_layout = MakeLayout(rows, "Other");
     g_layout = &second_layout;
     TTestForm* saved = g_form;
@@ -106,14 +134,38 @@ class LayerTest : public QObject {
   // caption as stored.
   void accessibleNamesKeepTheAmpersand() {
     const Row rows[] = {
-        TButtonRow<TTestForm>{.Field = &TTestForm::Button1, .Name = "Button1", .Parent = "Test",
-                              .Left = 8, .Top = 8, .Width = 73, .Height = 25, .Caption = "R&D"},
-        TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group, .Name = "Group", .Parent = "Test",
-                                .Left = 8, .Top = 40, .Width = 100, .Height = 50, .Caption = "A & B"},
-        TRadioButtonRow<TTestForm>{.Field = &TTestForm::Radio, .Name = "Radio", .Parent = "Group",
-                                   .Left = 8, .Top = 16, .Width = 80, .Height = 17, .Caption = "C&&D"},
-        TEditRow<TTestForm>{.Field = &TTestForm::Edit, .Name = "Edit", .Parent = "Test", .Left = 100,
-                            .Top = 8, .Width = 40, .Height = 25, .AccessibleName = "x&y"},
+        TButtonRow<TTestForm>{.Field = &TTestForm::Button1,
+                              .Name = "Button1",
+                              .Parent = "Test",
+                              .Left = 8,
+                              .Top = 8,
+                              .Width = 73,
+                              .Height = 25,
+                              .Caption = "R&D"},
+        TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group,
+                                .Name = "Group",
+                                .Parent = "Test",
+                                .Left = 8,
+                                .Top = 40,
+                                .Width = 100,
+                                .Height = 50,
+                                .Caption = "A & B"},
+        TRadioButtonRow<TTestForm>{.Field = &TTestForm::Radio,
+                                   .Name = "Radio",
+                                   .Parent = "Group",
+                                   .Left = 8,
+                                   .Top = 16,
+                                   .Width = 80,
+                                   .Height = 17,
+                                   .Caption = "C&&D"},
+        TEditRow<TTestForm>{.Field = &TTestForm::Edit,
+                            .Name = "Edit",
+                            .Parent = "Test",
+                            .Left = 100,
+                            .Top = 8,
+                            .Width = 40,
+                            .Height = 25,
+                            .AccessibleName = "x&y"},
     };
     const TFormLayout layout = MakeLayout(rows);
     g_layout = &layout;
@@ -134,7 +186,8 @@ class LayerTest : public QObject {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown parent") << 0 << "Button1: no windowed parent Nobody";
-    QTest::newRow("graphic control in a group") << 1 << "Label1: a graphic control lies on the form itself";
+    QTest::newRow("graphic control in a group")
+        << 1 << "Label1: a graphic control lies on the form itself";
     QTest::newRow("duplicate name") << 2 << "A component named Button1 already exists";
   }
   void layoutFaults() {
@@ -149,8 +202,10 @@ class LayerTest : public QObject {
         break;
       case 1:
         rows.push_back(button);
-        rows.push_back(TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group, .Name = "Group", .Parent = "Test"});
-        rows.push_back(TLabelRow<TTestForm>{.Field = &TTestForm::Label1, .Name = "Label1", .Parent = "Group"});
+        rows.push_back(
+            TGroupBoxRow<TTestForm>{.Field = &TTestForm::Group, .Name = "Group", .Parent = "Test"});
+        rows.push_back(
+            TLabelRow<TTestForm>{.Field = &TTestForm::Label1, .Name = "Label1", .Parent = "Group"});
         break;
       case 2:
         rows.push_back(button);
@@ -203,14 +258,18 @@ class LayerTest : public QObject {
     };
     g_click = [kind] {
       switch (kind) {
-        case 0: Raise(EConvertError("bad"));
-        case 1: Raise(EAbort(""));
-        case 2: throw std::runtime_error("boom");
-        default: throw 42;
+        case 0:
+          Raise(EConvertError("bad"));
+        case 1:
+          Raise(EAbort(""));
+        case 2:
+          throw std::runtime_error("boom");
+        default:
+          throw 42;
       }
     };
     QTest::mouseClick(g_form->Button1->Widget(), Qt::LeftButton);  // through Qt's click
-    QTest::keyClick(g_form->Button1->Widget(), Qt::Key_Return);   // through the key filter
+    QTest::keyClick(g_form->Button1->Widget(), Qt::Key_Return);    // through the key filter
     const QStringList expected =
         reported.isEmpty() ? QStringList() : QStringList{reported, reported};
     QCOMPARE(seen, expected);

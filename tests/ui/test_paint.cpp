@@ -24,8 +24,8 @@ const QColor kWindowText(0, 0, 128);
 const QColor kLight(255, 255, 250);
 const QColor kDark(96, 96, 80);
 
-const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kSilver(192, 192, 192),
-    kGray(128, 128, 128), kRed(255, 0, 0), kSkyBlue(166, 202, 240);
+const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kSilver(192, 192, 192), kGray(128, 128, 128),
+    kRed(255, 0, 0), kSkyBlue(166, 202, 240);
 
 // The title line in DejaVu Sans Condensed at 11 pixels.
 constexpr int kTitleWidth = 395;
@@ -65,13 +65,9 @@ class PaintTest : public QObject {
     QApplication::setPalette(palette);
   }
 
-  void init() {
-    QVERIFY(ShowForm1());
-  }
+  void init() { QVERIFY(ShowForm1()); }
 
-  void cleanup() {
-    DestroyForm1();
-  }
+  void cleanup() { DestroyForm1(); }
 
   void probes_data() {
     QTest::addColumn<QPoint>("at");
@@ -179,13 +175,14 @@ class PaintTest : public QObject {
       for (int x = 16; x < 16 + kTitleWidth && !found; ++x)
         found = image.pixel(x, y) == kWindowText.rgb();
     QVERIFY(found);
-    QCOMPARE(Describe(image.pixel(16 + kTitleWidth, 12)), Describe(kWindow.rgb()));  // right of Label1
+    QCOMPARE(Describe(image.pixel(16 + kTitleWidth, 12)),
+             Describe(kWindow.rgb()));  // right of Label1
   }
 
   void labelsShowTheirCaptions_data() {
     QTest::addColumn<QString>("label");
-    for (const char* name : {"Label1", "Label7", "Label8", "Label9", "Label10", "Label11", "Label12",
-                             "Label13", "Label14"})
+    for (const char* name : {"Label1", "Label7", "Label8", "Label9", "Label10", "Label11",
+                             "Label12", "Label13", "Label14"})
       QTest::newRow(name) << name;
   }
   void labelsShowTheirCaptions() {
@@ -211,7 +208,7 @@ class PaintTest : public QObject {
     Form1->Label5->SetCaption("3 Ом");
     const QImage image = Render();
     QVERIFY(HasInk(image, QRect(536, 24, 20, 28), kSkyBlue));
-    QVERIFY(!HasInk(image, QRect(560, 24, 100, 57), kSkyBlue));  // "8" is one glyph wide
+    QVERIFY(!HasInk(image, QRect(560, 24, 100, 57), kSkyBlue));            // "8" is one glyph wide
     QVERIFY(!HasInk(image, QRect(536, 24 + 28, 129, 57 - 28), kSkyBlue));  // one line high
     QVERIFY(HasInk(image, QRect(280, 192, 12, 13), kBase));
   }
@@ -341,11 +338,12 @@ class PaintTest : public QObject {
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
     QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(out.contains("installed: DejaVu Sans without DejaVu Sans Condensed\n"), qPrintable(out));
+    QVERIFY2(out.contains("installed: DejaVu Sans without DejaVu Sans Condensed\n"),
+             qPrintable(out));
     QVERIFY2(out.contains("font: DejaVu Sans, text height 13, title line 439\n"), qPrintable(out));
     QCOMPARE(err.count("is not installed"), 1);  // once, not on every paint
-    QVERIFY2(err.contains(
-                 "vuzurivov: font \"DejaVu Sans Condensed\" is not installed, \"DejaVu Sans\" is used instead\n"),
+    QVERIFY2(err.contains("vuzurivov: font \"DejaVu Sans Condensed\" is not installed, \"DejaVu "
+                          "Sans\" is used instead\n"),
              qPrintable(err));
   }
   void fontChild() {

@@ -28,14 +28,21 @@ enum class Action { kCtrlV, kShiftInsert, kCtrlShiftInsert, kMiddleClick, kMenuP
 
 void Do(Entry* entry, Action action) {
   switch (action) {
-    case Action::kCtrlV: QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier); break;
-    case Action::kShiftInsert: QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier); break;
+    case Action::kCtrlV:
+      QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+      break;
+    case Action::kShiftInsert:
+      QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+      break;
     case Action::kCtrlShiftInsert:
       QTest::keyClick(entry, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
       break;
-    case Action::kMiddleClick: QTest::mouseClick(entry, Qt::MiddleButton, Qt::NoModifier, QPoint(entry->width() - 2, 5));
+    case Action::kMiddleClick:
+      QTest::mouseClick(entry, Qt::MiddleButton, Qt::NoModifier, QPoint(entry->width() - 2, 5));
       break;
-    case Action::kMenuPaste: entry->paste(); break;
+    case Action::kMenuPaste:
+      entry->paste();
+      break;
   }
 }
 
@@ -55,7 +62,8 @@ class TestSelection : public QObject {
  private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs the X11 platform");
-    QVERIFY2(!qEnvironmentVariableIsEmpty("VUZ_SELECTION_OWNER"), "VUZ_SELECTION_OWNER names no owner");
+    QVERIFY2(!qEnvironmentVariableIsEmpty("VUZ_SELECTION_OWNER"),
+             "VUZ_SELECTION_OWNER names no owner");
     QVERIFY(dir_.isValid());
   }
 
@@ -65,9 +73,9 @@ class TestSelection : public QObject {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<Action>("action");
-    QTest::addColumn<QString>("expected");    // the entry's text after "ab" and the paste
-    QTest::addColumn<bool>("transfer");       // whether the owner's transfer is started
-    QTest::addColumn<int>("withinMs");        // the paste's longest time
+    QTest::addColumn<QString>("expected");  // the entry's text after "ab" and the paste
+    QTest::addColumn<bool>("transfer");     // whether the owner's transfer is started
+    QTest::addColumn<int>("withinMs");      // the paste's longest time
     const struct {
       const char* name;
       Action action;
@@ -82,30 +90,36 @@ class TestSelection : public QObject {
       // 3 GiB announced and never sent: refused at once, the owner's transfer never started.
       QTest::addRow("3 GiB, %s", a.name) << "stall" << gib3 << a.action << "ab" << false << 500;
       // Where the toolkit's size, offsets and margins stop fitting in ints: from 2^31 - 2^24 on.
-      QTest::addRow("2^31 - 2^24, %s", a.name) << "stall" << kLimit << a.action << "ab" << false << 500;
+      QTest::addRow("2^31 - 2^24, %s", a.name)
+          << "stall" << kLimit << a.action << "ab" << false << 500;
       // A plain answer, with no incremental transfer: the check only looks at its type.
-      QTest::addRow("12 bytes, %s", a.name) << "small" << qint64{12} << a.action << "ab" + Pattern(12) << false
-                                            << 500;
+      QTest::addRow("12 bytes, %s", a.name)
+          << "small" << qint64{12} << a.action << "ab" + Pattern(12) << false << 500;
       // No answer at all: given up after a second, not the toolkit's five.
-      QTest::addRow("silent, %s", a.name) << "silent" << qint64{10} << a.action << "ab" << false << 1500;
+      QTest::addRow("silent, %s", a.name)
+          << "silent" << qint64{10} << a.action << "ab" << false << 1500;
       // A megabyte in pieces: read out by the check, then pasted whole by the toolkit.
-      QTest::addRow("1 MB, %s", a.name) << "serve" << qint64{1000000} << a.action
-                                        << "ab" + Pattern(1000000) << true << 3000;
+      QTest::addRow("1 MB, %s", a.name)
+          << "serve" << qint64{1000000} << a.action << "ab" + Pattern(1000000) << true << 3000;
     }
     // 3 GiB sent as fast as they are taken: the toolkit's read would overflow its buffer at 2 GiB.
-    QTest::addRow("3 GiB sent, Ctrl+V") << "flood" << gib3 << Action::kCtrlV << "ab" << false << 500;
-    QTest::addRow("3 GiB sent, middle click") << "flood" << gib3 << Action::kMiddleClick << "ab" << false << 500;
+    QTest::addRow("3 GiB sent, Ctrl+V")
+        << "flood" << gib3 << Action::kCtrlV << "ab" << false << 500;
+    QTest::addRow("3 GiB sent, middle click")
+        << "flood" << gib3 << Action::kMiddleClick << "ab" << false << 500;
     // Just below, the check reads the transfer out (it starts it), which never comes: given up.
-    QTest::addRow("2^31 - 2^24 - 1, read and stalled") << "stall" << kLimit - 1 << Action::kCtrlV << "ab" << true
-                                                       << 1500;
+    QTest::addRow("2^31 - 2^24 - 1, read and stalled")
+        << "stall" << kLimit - 1 << Action::kCtrlV << "ab" << true << 1500;
     // Announced as nothing (as xclip does) or as less than sent: refused once the bytes read
     // come to the limit, the rest still read so that the owner ends its transfer.
-    QTest::addRow("3 GiB sent, announced 0") << "flood:0" << gib3 << Action::kCtrlV << "ab" << true << 3500;
+    QTest::addRow("3 GiB sent, announced 0")
+        << "flood:0" << gib3 << Action::kCtrlV << "ab" << true << 3500;
     // Too slow to end within the check's three seconds: given up, the piece in hand left unread
     // so that the owner does not write into the window gone.
-    QTest::addRow("1 GiB too slowly") << "trickle:0" << (qint64{1} << 30) << Action::kCtrlV << "ab" << true << 3500;
-    QTest::addRow("3 GiB sent, announced 1 MB") << "flood:1000000" << gib3 << Action::kMiddleClick << "ab" << true
-                                                << 3500;
+    QTest::addRow("1 GiB too slowly")
+        << "trickle:0" << (qint64{1} << 30) << Action::kCtrlV << "ab" << true << 3500;
+    QTest::addRow("3 GiB sent, announced 1 MB")
+        << "flood:1000000" << gib3 << Action::kMiddleClick << "ab" << true << 3500;
   }
 
   void paste() {
@@ -135,14 +149,17 @@ class TestSelection : public QObject {
     QTest::keyClick(&entry, Qt::Key_X);
     QVERIFY(entry.text().startsWith(QLatin1Char('x')));
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData(
-        action == Action::kCtrlShiftInsert || action == Action::kMiddleClick ? QClipboard::Selection
-                                                                              : QClipboard::Clipboard);
+        action == Action::kCtrlShiftInsert || action == Action::kMiddleClick
+            ? QClipboard::Selection
+            : QClipboard::Clipboard);
     QVERIFY(offered != nullptr && offered->formats().contains(QStringLiteral("text/plain")));
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms after").arg(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 500,
+             qPrintable(QStringLiteral("took %1 ms after").arg(timer.elapsed())));
     QCOMPARE(OwnerLog().contains("started"), transfer);
     QTest::qWait(100);  // the owner's answer to the last piece asked for
     QVERIFY2(!OwnerLog().contains("error"), "the owner wrote to a window gone");
-    if (mode.startsWith(QLatin1String("flood:"))) QVERIFY2(OwnerLog().contains("finished"), "the transfer never ended");
+    if (mode.startsWith(QLatin1String("flood:")))
+      QVERIFY2(OwnerLog().contains("finished"), "the transfer never ended");
     QVERIFY(owner_.state() == QProcess::Running);
   }
 
@@ -161,16 +178,19 @@ class TestSelection : public QObject {
     QFETCH(QString, mode);
     QFETCH(qint64, size);
     QFETCH(bool, pasted);
-    if (qEnvironmentVariableIsEmpty("VUZ_A11Y_SESSION")) QSKIP("no accessibility bus (run under a11y_session.sh)");
+    if (qEnvironmentVariableIsEmpty("VUZ_A11Y_SESSION"))
+      QSKIP("no accessibility bus (run under a11y_session.sh)");
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     const QDBusConnection bridge(QStringLiteral("a11y"));
     QTRY_VERIFY_WITH_TIMEOUT(bridge.isConnected(), 10000);
     // A reader's own connection to the accessibility bus.
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
+    const QDBusReply<QString> address =
+        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
     QVERIFY(address.isValid());
-    QDBusConnection reader = QDBusConnection::connectToBus(address.value(), QStringLiteral("reader"));
+    QDBusConnection reader =
+        QDBusConnection::connectToBus(address.value(), QStringLiteral("reader"));
     QVERIFY(reader.isConnected());
     QVERIFY(StartOwner(mode, size));
     Entry entry;
@@ -199,7 +219,8 @@ class TestSelection : public QObject {
   // A real owner's incremental transfer (xclip's pieces of its own size) still pastes whole:
   // the check reads it out, xclip then serves the toolkit.
   void xclip() {
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) QSKIP("xclip is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+      QSKIP("xclip is not installed");
     const QString text = Pattern(10000000);
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
@@ -224,7 +245,8 @@ class TestSelection : public QObject {
   bool StartOwner(const QString& mode, qint64 size) {
     QFile::remove(LogPath());
     owner_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    owner_.start(qEnvironmentVariable("VUZ_SELECTION_OWNER"), {mode, QString::number(size), LogPath()});
+    owner_.start(qEnvironmentVariable("VUZ_SELECTION_OWNER"),
+                 {mode, QString::number(size), LogPath()});
     if (!owner_.waitForReadyRead(5000) || !owner_.readLine().startsWith("ready")) return false;
     // The toolkit learns of the new owner from the server's events.
     return QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); });

@@ -91,7 +91,8 @@ class WindowTest : public QObject {
     QVERIFY(Form1->RadioButton1->Checked());
     QVERIFY(!Form1->RadioButton2->Checked());
     QVERIFY(Form1->RadioButton1->Button()->isChecked());
-    for (TLabel* label : {Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6})
+    for (TLabel* label :
+         {Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6})
       QCOMPARE(Caption(label), QString());
     QCOMPARE(Form1->ComponentCount(), 39);
     QVERIFY(Form1->Button1->PushButton()->isDefault());
@@ -107,9 +108,11 @@ class WindowTest : public QObject {
     QTest::newRow("series, Tab") << false << false << series;
     QTest::newRow("parallel, Tab") << true << false << parallel;
     QTest::newRow("series, Shift+Tab")
-        << false << true << QStringList{"Button2", "Edit3", "Button1", "Edit2", "RadioButton1", "Edit1"};
+        << false << true
+        << QStringList{"Button2", "Edit3", "Button1", "Edit2", "RadioButton1", "Edit1"};
     QTest::newRow("parallel, Shift+Tab")
-        << true << true << QStringList{"Button2", "Edit3", "Button1", "Edit2", "RadioButton2", "Edit1"};
+        << true << true
+        << QStringList{"Button2", "Edit3", "Button1", "Edit2", "RadioButton2", "Edit1"};
   }
   void tabCycle() {
     QFETCH(bool, parallel);
@@ -133,19 +136,29 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("parallel");  // RadioButton2 checked afterwards
     const int none = Qt::NoModifier;
-    QTest::newRow("Down on series") << "RadioButton1" << int(Qt::Key_Down) << none << "RadioButton2" << true;
-    QTest::newRow("Right on series") << "RadioButton1" << int(Qt::Key_Right) << none << "RadioButton2" << true;
-    QTest::newRow("Up on series wraps") << "RadioButton1" << int(Qt::Key_Up) << none << "RadioButton2" << true;
-    QTest::newRow("Left on series wraps") << "RadioButton1" << int(Qt::Key_Left) << none << "RadioButton2" << true;
-    QTest::newRow("Shift+Down on series") << "RadioButton1" << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "RadioButton2" << true;
-    QTest::newRow("Alt+Down on series") << "RadioButton1" << int(Qt::Key_Down) << int(Qt::AltModifier) << "RadioButton1" << false;
-    QTest::newRow("Right on Button1") << "Button1" << int(Qt::Key_Right) << none << "Edit3" << false;
+    QTest::newRow("Down on series")
+        << "RadioButton1" << int(Qt::Key_Down) << none << "RadioButton2" << true;
+    QTest::newRow("Right on series")
+        << "RadioButton1" << int(Qt::Key_Right) << none << "RadioButton2" << true;
+    QTest::newRow("Up on series wraps")
+        << "RadioButton1" << int(Qt::Key_Up) << none << "RadioButton2" << true;
+    QTest::newRow("Left on series wraps")
+        << "RadioButton1" << int(Qt::Key_Left) << none << "RadioButton2" << true;
+    QTest::newRow("Shift+Down on series")
+        << "RadioButton1" << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "RadioButton2" << true;
+    QTest::newRow("Alt+Down on series")
+        << "RadioButton1" << int(Qt::Key_Down) << int(Qt::AltModifier) << "RadioButton1" << false;
+    QTest::newRow("Right on Button1")
+        << "Button1" << int(Qt::Key_Right) << none << "Edit3" << false;
     QTest::newRow("Down on Button1") << "Button1" << int(Qt::Key_Down) << none << "Edit3" << false;
     QTest::newRow("Left on Button1") << "Button1" << int(Qt::Key_Left) << none << "Edit2" << false;
     QTest::newRow("Up on Button2") << "Button2" << int(Qt::Key_Up) << none << "Edit3" << false;
-    QTest::newRow("Down on Button2 wraps") << "Button2" << int(Qt::Key_Down) << none << "Edit1" << false;
-    QTest::newRow("Alt+Right on Button1") << "Button1" << int(Qt::Key_Right) << int(Qt::AltModifier) << "Button1" << false;
-    QTest::newRow("Right in Edit2 moves the caret") << "Edit2" << int(Qt::Key_Right) << none << "Edit2" << false;
+    QTest::newRow("Down on Button2 wraps")
+        << "Button2" << int(Qt::Key_Down) << none << "Edit1" << false;
+    QTest::newRow("Alt+Right on Button1")
+        << "Button1" << int(Qt::Key_Right) << int(Qt::AltModifier) << "Button1" << false;
+    QTest::newRow("Right in Edit2 moves the caret")
+        << "Edit2" << int(Qt::Key_Right) << none << "Edit2" << false;
     QTest::newRow("Down in Edit2") << "Edit2" << int(Qt::Key_Down) << none << "Edit2" << false;
   }
   void arrows() {
@@ -262,14 +275,18 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Shift+Enter in Edit3") << "Edit3" << int(Qt::Key_Return) << int(Qt::ShiftModifier);
-    QTest::newRow("Ctrl+Enter in Edit3") << "Edit3" << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Enter in Edit3")
+        << "Edit3" << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Enter in Edit3")
+        << "Edit3" << int(Qt::Key_Return) << int(Qt::ControlModifier);
     QTest::newRow("Alt+Enter in Edit3") << "Edit3" << int(Qt::Key_Return) << int(Qt::AltModifier);
-    QTest::newRow("Shift+Enter on Button1") << "Button1" << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("Shift+Enter on Button1")
+        << "Button1" << int(Qt::Key_Return) << int(Qt::ShiftModifier);
     QTest::newRow("Escape in Edit3") << "Edit3" << int(Qt::Key_Escape) << int(Qt::NoModifier);
     QTest::newRow("Escape on Button1") << "Button1" << int(Qt::Key_Escape) << int(Qt::NoModifier);
     QTest::newRow("Escape on Button2") << "Button2" << int(Qt::Key_Escape) << int(Qt::NoModifier);
-    QTest::newRow("Escape on RadioButton1") << "RadioButton1" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Escape on RadioButton1")
+        << "RadioButton1" << int(Qt::Key_Escape) << int(Qt::NoModifier);
     QTest::newRow("Ctrl+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << int(Qt::ControlModifier);
   }
   void keysThatDoNothing() {
@@ -428,8 +445,7 @@ class WindowTest : public QObject {
     QVERIFY(area->verticalScrollBar()->isVisible());
     QCOMPARE(Form1->ClientWidget()->minimumSize(), QSize(689, 273));
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-    QCOMPARE(area->horizontalScrollBar()->maximum(),
-             689 - area->viewport()->width());
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 689 - area->viewport()->width());
     window->showMaximized();
     QTRY_VERIFY(window->width() > 713);
     QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
@@ -444,10 +460,14 @@ class WindowTest : public QObject {
   void processEnds_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("output");
-    QTest::newRow("click on Выход") << "click" << "";
-    QTest::newRow("Enter on Выход") << "enter" << "";
-    QTest::newRow("Space on Выход") << "space" << "";
-    QTest::newRow("closing the main window ends the loop") << "close" << "loop ended, window shown\n";
+    QTest::newRow("click on Выход") << "click"
+                                    << "";
+    QTest::newRow("Enter on Выход") << "enter"
+                                    << "";
+    QTest::newRow("Space on Выход") << "space"
+                                    << "";
+    QTest::newRow("closing the main window ends the loop") << "close"
+                                                           << "loop ended, window shown\n";
   }
   void processEnds() {
     QFETCH(QString, how);

@@ -45,21 +45,23 @@ struct Result {
 // The exception bits of the status word (the denormal-operand bit, 1, has no counterpart in
 // ExceptionFlags and is left out).
 inline unsigned FlagsOfStatus(std::uint16_t status) {
-  return (status & 0x01 ? ExceptionFlags::kInvalid : 0) | (status & 0x04 ? ExceptionFlags::kDivideByZero : 0) |
-         (status & 0x08 ? ExceptionFlags::kOverflow : 0) | (status & 0x10 ? ExceptionFlags::kUnderflow : 0) |
+  return (status & 0x01 ? ExceptionFlags::kInvalid : 0) |
+         (status & 0x04 ? ExceptionFlags::kDivideByZero : 0) |
+         (status & 0x08 ? ExceptionFlags::kOverflow : 0) |
+         (status & 0x10 ? ExceptionFlags::kUnderflow : 0) |
          (status & 0x20 ? ExceptionFlags::kInexact : 0);
 }
 
 // a op b for op one of + - * /: st(0) = a, st(1) = b, and `fop %st(1), %st` leaves st(0) op
 // st(1) in st(0) (the forms with st(0) as destination mean the same in AT&T and Intel syntax).
-#define VUZ_X87_BINARY(name, instruction)                                                        \
-  inline Result<long double> name(long double a, long double b) {                               \
-    long double value;                                                                          \
-    std::uint16_t status;                                                                       \
-    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\tfnstsw %%ax"                      \
-                 : "=t"(value), "=a"(status)                                                    \
-                 : "0"(a), "u"(b));                                                             \
-    return {value, FlagsOfStatus(status)};                                                      \
+#define VUZ_X87_BINARY(name, instruction)                                 \
+  inline Result<long double> name(long double a, long double b) {         \
+    long double value;                                                    \
+    std::uint16_t status;                                                 \
+    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\tfnstsw %%ax" \
+                 : "=t"(value), "=a"(status)                              \
+                 : "0"(a), "u"(b));                                       \
+    return {value, FlagsOfStatus(status)};                                \
   }
 VUZ_X87_BINARY(Add, "fadd")
 VUZ_X87_BINARY(Subtract, "fsub")
@@ -69,10 +71,14 @@ VUZ_X87_BINARY(Divide, "fdiv")
 
 inline Result<long double> Apply(char op, long double a, long double b) {
   switch (op) {
-    case '+': return Add(a, b);
-    case '-': return Subtract(a, b);
-    case '*': return Multiply(a, b);
-    default: return Divide(a, b);
+    case '+':
+      return Add(a, b);
+    case '-':
+      return Subtract(a, b);
+    case '*':
+      return Multiply(a, b);
+    default:
+      return Divide(a, b);
   }
 }
 

@@ -56,11 +56,12 @@ namespace {
 // (__extension__: not ISO C++, so that -Wpedantic says nothing of it).
 __extension__ typedef unsigned __int128 Uint128;
 
-const std::pair<unsigned, const char*> kFlags[5] = {{ExceptionFlags::kInvalid, "invalid"},
-                                                    {ExceptionFlags::kDivideByZero, "divide-by-zero"},
-                                                    {ExceptionFlags::kOverflow, "overflow"},
-                                                    {ExceptionFlags::kUnderflow, "underflow"},
-                                                    {ExceptionFlags::kInexact, "inexact"}};
+const std::pair<unsigned, const char*> kFlags[5] = {
+    {ExceptionFlags::kInvalid, "invalid"},
+    {ExceptionFlags::kDivideByZero, "divide-by-zero"},
+    {ExceptionFlags::kOverflow, "overflow"},
+    {ExceptionFlags::kUnderflow, "underflow"},
+    {ExceptionFlags::kInexact, "inexact"}};
 
 std::string FlagNames(unsigned flags) {
   std::string names;
@@ -209,9 +210,10 @@ Extended Operand(Random& random) {
       return make(0, random.OneIn(2) ? 1 : (Extended::kIntegerBit - 1));
     case 4:
       return make(0x7FFF, Extended::kIntegerBit);  // infinity
-    case 5: {  // NaN, quiet or signalling
+    case 5: {                                      // NaN, quiet or signalling
       const std::uint64_t quiet = random.OneIn(2) ? Extended::kQuietBit : 0;
-      return make(0x7FFF, Extended::kIntegerBit | quiet | std::max<std::uint64_t>(1, Bits(random) >> 2));
+      return make(0x7FFF,
+                  Extended::kIntegerBit | quiet | std::max<std::uint64_t>(1, Bits(random) >> 2));
     }
     case 6:
       return make(1, NormalSignificand(random));
@@ -246,8 +248,10 @@ Extended Partner(Random& random, Extended a, char op) {
         // Cancellation: the same exponent and a significand a little away.
         const std::uint64_t up = random.Below(1ULL << random.Below(24));
         std::uint64_t s = a.Significand() + up - random.Below(1ULL << random.Below(24));
-        if (ea == 0) s &= ~Extended::kIntegerBit;
-        else s |= Extended::kIntegerBit;
+        if (ea == 0)
+          s &= ~Extended::kIntegerBit;
+        else
+          s |= Extended::kIntegerBit;
         return Extended::FromBits(static_cast<std::uint16_t>(sign | ea), s);
       }
       break;
@@ -262,11 +266,21 @@ double DoubleOperand(Random& random) {
   const std::uint64_t sign = random.OneIn(2) ? 1ULL << 63 : 0;
   std::uint64_t exponent;
   switch (random.Below(6)) {
-    case 0: exponent = 0; break;
-    case 1: exponent = 0x7FF; break;
-    case 2: exponent = 1 + random.Below(4); break;
-    case 3: exponent = 0x7FE - random.Below(4); break;
-    default: exponent = random.Below(0x800); break;
+    case 0:
+      exponent = 0;
+      break;
+    case 1:
+      exponent = 0x7FF;
+      break;
+    case 2:
+      exponent = 1 + random.Below(4);
+      break;
+    case 3:
+      exponent = 0x7FE - random.Below(4);
+      break;
+    default:
+      exponent = random.Below(0x800);
+      break;
   }
   const std::uint64_t fraction = Bits(random) & 0xFFFFFFFFFFFFFULL;
   double value;
@@ -282,9 +296,15 @@ Extended StoreOperand(Random& random) {
   const std::uint16_t sign = random.OneIn(2) ? 0x8000 : 0;
   int exponent;
   switch (random.Below(4)) {
-    case 0: exponent = 15361 - 60 + static_cast<int>(random.Below(120)); break;  // subnormal doubles
-    case 1: exponent = 15360 + 2046 - 4 + static_cast<int>(random.Below(8)); break;  // overflow
-    default: exponent = 15360 - 70 + static_cast<int>(random.Below(2048 + 140)); break;
+    case 0:
+      exponent = 15361 - 60 + static_cast<int>(random.Below(120));
+      break;  // subnormal doubles
+    case 1:
+      exponent = 15360 + 2046 - 4 + static_cast<int>(random.Below(8));
+      break;  // overflow
+    default:
+      exponent = 15360 - 70 + static_cast<int>(random.Below(2048 + 140));
+      break;
   }
   std::uint64_t significand = NormalSignificand(random);
   if (random.OneIn(3)) {
@@ -333,13 +353,19 @@ std::string Text(Random& random) {
       text.insert(random.Below(text.size() + 1), ".");
       int exponent;
       switch (random.Below(4)) {
-        case 0: exponent = 4932 - static_cast<int>(random.Below(digits + 20)); break;
+        case 0:
+          exponent = 4932 - static_cast<int>(random.Below(digits + 20));
+          break;
         case 1:
           exponent = -4950 + static_cast<int>(random.Below(40));
           exponent -= static_cast<int>(random.Below(digits));
           break;
-        case 2: exponent = static_cast<int>(random.Below(80)) - 40; break;
-        default: exponent = static_cast<int>(random.Below(9900)) - 4960; break;
+        case 2:
+          exponent = static_cast<int>(random.Below(80)) - 40;
+          break;
+        default:
+          exponent = static_cast<int>(random.Below(9900)) - 4960;
+          break;
       }
       // Written so that the entry grammar takes every digit of the exponent (below 500 before
       // the last digit): exponents past that are spread over the mantissa as zeros instead.
@@ -355,9 +381,18 @@ std::string MidpointText(Random& random) {
   Extended x = Operand(random);
   if (!x.IsFinite()) x = Extended::FromBits(0x3FFF, Extended::kIntegerBit);
   switch (random.Below(3)) {  // exponents whose texts are short enough to check many of
-    case 0: x = Extended::FromBits(static_cast<std::uint16_t>(0x3FFF - 300 + random.Below(600)), x.Significand() | Extended::kIntegerBit); break;
-    case 1: break;
-    default: x = Extended::FromBits(static_cast<std::uint16_t>(x.BiasedExponent() < 0x3FFF ? 0x3FFF - 2000 + random.Below(4000) : x.BiasedExponent()), x.Significand() | Extended::kIntegerBit); break;
+    case 0:
+      x = Extended::FromBits(static_cast<std::uint16_t>(0x3FFF - 300 + random.Below(600)),
+                             x.Significand() | Extended::kIntegerBit);
+      break;
+    case 1:
+      break;
+    default:
+      x = Extended::FromBits(static_cast<std::uint16_t>(x.BiasedExponent() < 0x3FFF
+                                                            ? 0x3FFF - 2000 + random.Below(4000)
+                                                            : x.BiasedExponent()),
+                             x.Significand() | Extended::kIntegerBit);
+      break;
   }
   const int exponent = std::max(x.BiasedExponent(), 1);
   const Uint128 m = (static_cast<Uint128>(x.Significand()) << 1) | 1;
@@ -365,19 +400,27 @@ std::string MidpointText(Random& random) {
   std::string text = ExactDecimal(wide, exponent - Extended::kUnitBias - 1);
   const bool integer = text.find('.') == std::string::npos;
   switch (random.Below(4)) {
-    case 0: break;
-    case 1: text += std::string(integer ? "." : "") + std::string(random.Below(30), '0') + "1"; break;
+    case 0:
+      break;
+    case 1:
+      text += std::string(integer ? "." : "") + std::string(random.Below(30), '0') + "1";
+      break;
     case 2: {
       for (std::size_t i = text.size(); i-- > 0;) {  // one unit of the last digit less
         if (text[i] == '.') continue;
-        if (text[i] != '0') { --text[i]; break; }
+        if (text[i] != '0') {
+          --text[i];
+          break;
+        }
         text[i] = '9';
       }
       text += std::string(integer ? "." : "") + std::string(1 + random.Below(30), '9');
       break;
     }
     default:
-      if (!integer) text.resize(std::max<std::size_t>(text.find('.') + 2, text.size() - random.Below(text.size())));
+      if (!integer)
+        text.resize(
+            std::max<std::size_t>(text.find('.') + 2, text.size() - random.Below(text.size())));
       break;
   }
   return text;
@@ -387,7 +430,8 @@ std::string MidpointText(Random& random) {
 // The run.
 
 enum ResultClass { kZero, kSubnormal, kNormal, kInfinity, kNaN, kRefused, kClasses };
-const char* const kClassNames[kClasses] = {"zero", "subnormal", "normal", "infinity", "NaN", "refused"};
+const char* const kClassNames[kClasses] = {"zero",     "subnormal", "normal",
+                                           "infinity", "NaN",       "refused"};
 
 ResultClass ClassOf(Extended x) {
   if (x.IsNaN()) return kNaN;
@@ -470,23 +514,28 @@ void NoteFlags(Tally& tally, unsigned ours, unsigned theirs, const std::string& 
   if (ours == theirs) return;
   ++tally.flag_disagreements;
   if (tally.examples.size() < 8)
-    tally.examples.push_back(what + ": flags ours " + FlagNames(ours) + ", x87 " + FlagNames(theirs));
+    tally.examples.push_back(what + ": flags ours " + FlagNames(ours) + ", x87 " +
+                             FlagNames(theirs));
 }
 
 Extended Ours(char op, Extended a, Extended b, ExceptionFlags& flags) {
   switch (op) {
-    case '+': return ExtendedAdd(a, b, flags);
-    case '-': return ExtendedSubtract(a, b, flags);
-    case '*': return ExtendedMultiply(a, b, flags);
-    default: return ExtendedDivide(a, b, flags);
+    case '+':
+      return ExtendedAdd(a, b, flags);
+    case '-':
+      return ExtendedSubtract(a, b, flags);
+    case '*':
+      return ExtendedMultiply(a, b, flags);
+    default:
+      return ExtendedDivide(a, b, flags);
   }
 }
 
 bool IsSignallingNaN(double x) {
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
-  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL && (bits & 0x000FFFFFFFFFFFFFULL) != 0 &&
-         (bits & 0x0008000000000000ULL) == 0;
+  return (bits & 0x7FF0000000000000ULL) == 0x7FF0000000000000ULL &&
+         (bits & 0x000FFFFFFFFFFFFFULL) != 0 && (bits & 0x0008000000000000ULL) == 0;
 }
 
 // What the header promises of the widening, which takes no flags since it is exact: the unit
@@ -505,7 +554,8 @@ void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
     ++tally.classes[ClassOf(reference)];
     if (IsArithmeticTie(op, a, b)) ++tally.ties;
     if (!(ours == reference))
-      Note(tally, Hex(a) + " " + op + " " + Hex(b) + ": ours " + Hex(ours) + ", x87 " + Hex(reference));
+      Note(tally,
+           Hex(a) + " " + op + " " + Hex(b) + ": ours " + Hex(ours) + ", x87 " + Hex(reference));
   }
   tally.cases += cases;
 }
@@ -534,7 +584,8 @@ void RunStore(std::uint64_t cases, Random& random, Tally& tally) {
     ++tally.classes[ClassOf(unit.value)];
     if (IsStoreTie(a)) ++tally.ties;
     if (std::memcmp(&ours, &unit.value, sizeof ours) != 0)
-      Note(tally, "store " + Hex(a) + ": ours " + HexDouble(ours) + ", x87 " + HexDouble(unit.value));
+      Note(tally,
+           "store " + Hex(a) + ": ours " + HexDouble(ours) + ", x87 " + HexDouble(unit.value));
   }
   tally.cases += cases;
 }
@@ -548,7 +599,8 @@ void RunText(std::uint64_t cases, Random& random, Tally& tally, bool midpoints) 
     if (reference.IsInfinity()) {
       ++tally.classes[kRefused];
       if (ours.status != TextToFloatStatus::kNotANumber)
-        Note(tally, "text \"" + text.substr(0, 200) + "\": ours " + Hex(ours.value) + ", x87 beyond the range");
+        Note(tally, "text \"" + text.substr(0, 200) + "\": ours " + Hex(ours.value) +
+                        ", x87 beyond the range");
     } else {
       ++tally.classes[ClassOf(reference)];
       if (ours.status != TextToFloatStatus::kOk || !(ours.value == reference))
@@ -580,7 +632,8 @@ const Operation kOperations[] = {
 
 // The flags as the table writes them: the names of tests/calc/ExtendedTest.cpp's constants.
 std::string FlagExpression(unsigned flags) {
-  static const char* const kNames[5] = {"kInvalid", "kDivideByZero", "kOverflow", "kUnderflow", "kInexact"};
+  static const char* const kNames[5] = {"kInvalid", "kDivideByZero", "kOverflow", "kUnderflow",
+                                        "kInexact"};
   std::string text;
   for (int i = 0; i < 5; ++i)
     if (flags & kFlags[i].first) text += (text.empty() ? "" : " | ") + std::string(kNames[i]);
@@ -596,12 +649,14 @@ void Emit(std::uint64_t cases, std::uint64_t seed) {
       "// Written by the x87 unit: build/tests/x87/vuz_x87check --emit %" PRIu64 " --seed %" PRIu64
       " > tests/calc/ExtendedCases.inc\n"
       "// (the test x87check.table checks that it writes this file). Op, a, b, result, exceptions\n"
-      "// ('w': a's 64 bits are a double, widened; 's': a stored to double, the result's 64 bits).\n",
+      "// ('w': a's 64 bits are a double, widened; 's': a stored to double, the result's 64 "
+      "bits).\n",
       cases, seed);
   auto line = [](char op, std::uint16_t ae, std::uint64_t as, std::uint16_t be, std::uint64_t bs,
                  std::uint16_t re, std::uint64_t rs, unsigned flags) {
-    std::printf("{'%c', 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", %s},\n", op,
-                ae, as, be, bs, re, rs, FlagExpression(flags).c_str());
+    std::printf("{'%c', 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64 ", 0x%04X, 0x%016" PRIX64
+                ", %s},\n",
+                op, ae, as, be, bs, re, rs, FlagExpression(flags).c_str());
   };
   auto binary = [&line](char op, Extended a, Extended b) {
     const x87::Result<long double> r = x87::Apply(op, ToHardware(a), ToHardware(b));
@@ -660,12 +715,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (i + 1 >= argc) Usage();
-    if (arg == "--cases") cases = std::strtoull(argv[++i], nullptr, 10);
-    else if (arg == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
-    else if (arg == "--threads") threads = std::max(1ul, std::strtoul(argv[++i], nullptr, 10));
-    else if (arg == "--ops") ops = argv[++i];
-    else if (arg == "--emit") emit = std::strtoull(argv[++i], nullptr, 10);
-    else Usage();
+    if (arg == "--cases")
+      cases = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--seed")
+      seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--threads")
+      threads = std::max(1ul, std::strtoul(argv[++i], nullptr, 10));
+    else if (arg == "--ops")
+      ops = argv[++i];
+    else if (arg == "--emit")
+      emit = std::strtoull(argv[++i], nullptr, 10);
+    else
+      Usage();
   }
 
   if (emit != 0) {
@@ -690,8 +751,9 @@ int main(int argc, char** argv) {
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
       workers.emplace_back([&, t] {
-        Random random(seed * 0x100000001B3ULL + t * 0x9E3779B97F4A7C15ULL + name.size() * 7919 + name[0],
-                      operation->noncanonical);
+        Random random(
+            seed * 0x100000001B3ULL + t * 0x9E3779B97F4A7C15ULL + name.size() * 7919 + name[0],
+            operation->noncanonical);
         const std::uint64_t share = cases / threads + (t < cases % threads ? 1 : 0);
         operation->run(share, random, tallies[t]);
       });
@@ -713,7 +775,8 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%-5s %12" PRIu64 " cases  %" PRIu64 " disagreements  ", name.c_str(), total.cases,
                 total.disagreements);
-    if (total.flags_compared) std::printf("%" PRIu64 " in the exceptions  ", total.flag_disagreements);
+    if (total.flags_compared)
+      std::printf("%" PRIu64 " in the exceptions  ", total.flag_disagreements);
     std::printf("%.1f s  results:", seconds);
     for (int c = 0; c < kClasses; ++c)
       if (total.classes[c] != 0) std::printf(" %s %" PRIu64, kClassNames[c], total.classes[c]);
