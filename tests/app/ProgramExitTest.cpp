@@ -15,14 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// An address sanitizer's shadow memory takes far more address space than any limit a test sets.
-#if defined(__SANITIZE_ADDRESS__)
-#define VUZ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VUZ_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "../AddressSanitizer.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "Entry.h"
 #include "Graphics.h"
+#include "../AddressSanitizer.h"
 #include "UiTest.h"
 
 namespace {
@@ -724,13 +725,7 @@ class EntryTest : public QObject {
   // query returns a word of five million characters here). AddressSanitizer's build is
   // allowed thirty times that: its large allocations poison and quarantine their memory.
   void accessibleTextOfALongText() {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kSlowdown = 30;
-#elif defined(__has_feature)
-    constexpr int kSlowdown = __has_feature(address_sanitizer) ? 30 : 1;  // clang's sanitizer
-#else
-    constexpr int kSlowdown = 1;
-#endif
+    constexpr int kSlowdown = kAddressSanitizerSlowdown;
     const auto thread_ms = [] {
       timespec now{};
       clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -862,13 +857,7 @@ class EntryTest : public QObject {
         << QString::fromUtf8("12𝐀") + QString(m, QChar(0x0308));
   }
   void keysBesideAHugeCharacter() {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kSlowdown = 30;
-#elif defined(__has_feature)
-    constexpr int kSlowdown = __has_feature(address_sanitizer) ? 30 : 1;  // clang's sanitizer
-#else
-    constexpr int kSlowdown = 1;
-#endif
+    constexpr int kSlowdown = kAddressSanitizerSlowdown;
     QFETCH(QString, text);
     const auto thread_ms = [] {
       timespec now{};

@@ -13,6 +13,7 @@
 
 #include "Entry.h"
 #include "EntryModel.h"
+#include "../AddressSanitizer.h"
 #include "UiTest.h"
 
 namespace {
@@ -423,13 +424,7 @@ class EntryModelTest : public QObject {
   // first of them may move the text to a larger buffer once. AddressSanitizer's build is
   // allowed thirty times as much (its large allocations poison and quarantine their memory).
   void directionCostsWhatTheEditTouches() {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kSlowdown = 30;
-#elif defined(__has_feature)
-    constexpr int kSlowdown = __has_feature(address_sanitizer) ? 30 : 1;
-#else
-    constexpr int kSlowdown = 1;
-#endif
+    constexpr int kSlowdown = kAddressSanitizerSlowdown;
     EntryModel model;
     model.Paste(QString(10000000, QChar('7')));
     double total[2] = {0, 0}, worst[2] = {0, 0};
