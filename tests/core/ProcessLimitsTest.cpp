@@ -71,6 +71,9 @@ std::size_t DefaultThreadStack() {
 }
 
 TEST(EnsureStartStack, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
+#ifdef VUZ_UNDER_EMULATOR
+  GTEST_SKIP() << "qemu-user does not apply a program's address-space and stack limits";
+#endif
   const struct {
     rlim_t soft, hard;
     const char* line;   // what EnsureStartStack says
@@ -136,6 +139,9 @@ TEST(EnsureStartFiles, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
 // The address space the toolkit's start needs free: two threads' stacks and 16 MiB (the test's
 // own default stack of threads; 8 MiB each under the usual stack limit).
 TEST(StartMemoryShortage, AsksOnlyUnderALimit) {
+#ifdef VUZ_UNDER_EMULATOR
+  GTEST_SKIP() << "qemu-user does not apply a program's address-space and stack limits";
+#endif
   EXPECT_EQ(InChild([](FILE* out) {
               if (!SetLimits(RLIMIT_AS, RLIM_INFINITY, RLIM_INFINITY)) _exit(2);
               std::fputs(StartMemoryShortage().c_str(), out);
@@ -164,6 +170,9 @@ TEST(StartMemoryShortage, AsksOnlyUnderALimit) {
 }
 
 TEST(ResourceShortage, SaysWhatIsShort) {
+#ifdef VUZ_UNDER_EMULATOR
+  GTEST_SKIP() << "qemu-user does not apply a program's address-space and stack limits";
+#endif
   // Nothing short in the test's own process.
   EXPECT_EQ(InChild([](FILE* out) { std::fputs(ResourceShortage().c_str(), out); }).output, "");
 #if !defined(VUZ_ADDRESS_SANITIZER)
