@@ -127,6 +127,9 @@ std::string ReadWithin5Seconds(const std::string& path, std::size_t limit) {
 }
 
 TEST(ReadSettingsFile, ReadsRegularFilesOnlyAndNeverBlocks) {
+#ifdef VUZ_UNDER_I386_EMULATOR
+  GTEST_SKIP() << "qemu-i386 spins for ever here";
+#endif
   const TemporaryFolder folder;
   ASSERT_TRUE(folder.Made());
   const std::string text = "[Formats]\nLC_NUMERIC=de_DE.UTF-8\n";

@@ -110,6 +110,9 @@ TEST(EnsureStartStack, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
 }
 
 TEST(EnsureStartFiles, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
+#ifdef VUZ_UNDER_I386_EMULATOR
+  GTEST_SKIP() << "qemu-i386 spins for ever here";
+#endif
   const struct {
     rlim_t soft, hard;
     const char* line;
