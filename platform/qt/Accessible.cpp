@@ -358,42 +358,55 @@ class EntryAccessible : public QAccessibleWidget,
     const EntryModel::Unit unit = type == QAccessible::CharBoundary   ? EntryModel::Unit::Character
                                   : type == QAccessible::WordBoundary ? EntryModel::Unit::Word
                                                                       : EntryModel::Unit::Sentence;
-    std::pair<int, int> segment{-1, -1};
-    if (direction == 0) {
-      // At the end: no character; the last word or sentence (where the toolkit's own answer
-      // never comes, before 6.11). From 6.11 on the line edit answers there and at the start of a
-      // text that begins with a blank or punctuation: nothing, but for the blanks or punctuation
-      // that end a text, by words.
-      const bool nothing =
-          EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
-          ((offset == length && (unit == EntryModel::Unit::Sentence ||
-                                 (unit == EntryModel::Unit::Word && EndsWord(model)))) ||
-           (offset == 0 && unit == EntryModel::Unit::Word &&
-            !model.text().at(0).isLetterOrNumber()));
-      if (!nothing && (offset < length || unit != EntryModel::Unit::Character))
-        segment = model.SegmentAt(offset, unit);
-    } else if (direction < 0) {
-      if (offset > 0) {
-        // The end of the text bounds a segment unless the text ends in blanks or punctuation
-        // (by words).
-        const bool bound = offset < length || unit != EntryModel::Unit::Word || EndsWord(model);
-        const int last = offset == length && bound
-                             ? length
-                             : model.SegmentAt(std::min(offset, length - 1), unit).first;
-        if (last > 0) {
-          segment = {model.SegmentAt(last - 1, unit).first, last};
-        } else {
-          segment = {
-              -1, EntryModel::Newer(EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne) ? -1 : 0};
-        }
-      }
-    } else if (offset < length) {
-      const int next = model.SegmentAt(offset, unit).second;
-      if (next < length) segment = {next, model.SegmentAt(next, unit).second};
-    }
+    const std::pair<int, int> segment = direction == 0  ? SegmentAt(model, offset, unit)
+                                        : direction < 0 ? SegmentBefore(model, offset, unit)
+                                                        : SegmentAfter(model, offset, unit);
     *start = segment.first;
     *end = segment.second;
     return segment.first < 0 ? QString() : model.text().mid(*start, *end - *start);
+  }
+
+  // The segment at `offset` (0 to the length), or -1 to -1 for none. At the end: no character;
+  // the last word or sentence (where the toolkit's own answer never comes, before 6.11). From
+  // 6.11 on the line edit answers there and at the start of a text that begins with a blank or
+  // punctuation: nothing, but for the blanks or punctuation that end a text, by words.
+  static std::pair<int, int> SegmentAt(const EntryModel& model, int offset, EntryModel::Unit unit) {
+    const int length = model.size();
+    const bool nothing =
+        EntryModel::Newer(EntryModel::ToolkitRule::AnswersAtTheEnds) &&
+        ((offset == length && (unit == EntryModel::Unit::Sentence ||
+                               (unit == EntryModel::Unit::Word && EndsWord(model)))) ||
+         (offset == 0 && unit == EntryModel::Unit::Word && !model.text().at(0).isLetterOrNumber()));
+    if (nothing || (offset == length && unit == EntryModel::Unit::Character)) return {-1, -1};
+    return model.SegmentAt(offset, unit);
+  }
+
+  // The segment before `offset` (0 to the length): it ends at the last bound not after the
+  // offset; none before the first (-1 to 0, or -1 to -1 as the toolkit's release has it), and
+  // nothing (-1 to -1) at the start.
+  static std::pair<int, int> SegmentBefore(const EntryModel& model, int offset,
+                                           EntryModel::Unit unit) {
+    if (offset <= 0) return {-1, -1};
+    const int length = model.size();
+    // The end of the text bounds a segment unless the text ends in blanks or punctuation
+    // (by words).
+    const bool bound = offset < length || unit != EntryModel::Unit::Word || EndsWord(model);
+    const int last = offset == length && bound
+                         ? length
+                         : model.SegmentAt(std::min(offset, length - 1), unit).first;
+    if (last > 0) return {model.SegmentAt(last - 1, unit).first, last};
+    return {-1, EntryModel::Newer(EntryModel::ToolkitRule::NothingBeforeEndsAtMinusOne) ? -1 : 0};
+  }
+
+  // The segment after `offset` (0 to the length): it starts at the first bound after it; nothing
+  // (-1 to -1) after the last.
+  static std::pair<int, int> SegmentAfter(const EntryModel& model, int offset,
+                                          EntryModel::Unit unit) {
+    const int length = model.size();
+    if (offset >= length) return {-1, -1};
+    const int next = model.SegmentAt(offset, unit).second;
+    if (next >= length) return {-1, -1};
+    return {next, model.SegmentAt(next, unit).second};
   }
 
   // Whether a word ends at the end of the text (it does not end in blanks or punctuation).

@@ -323,31 +323,27 @@ int Entry::layoutLength() const {
   return layout_end_ - layout_start_;
 }
 
-void Entry::EnsureLayout() const {
+// The whole text where it is short enough; else a stretch of it around the caret.
+std::pair<int, int> Entry::Stretch() const {
   const int size = static_cast<int>(model_.text().size());
-  int start = 0, end = size;
-  if (size > kWholeLayoutLimit) {
-    start = layout_start_;
-    end = layout_end_;
-    const bool near_start = start > 0 && model_.cursor() < start + kStretchMargin;
-    const bool near_end = end < size && model_.cursor() > end - kStretchMargin;
-    if (layout_dirty_ || near_start || near_end || end > size || end - start < kStretch / 2) {
-      // Keep the stretch where it is while the caret is well inside (typing keeps the text
-      // before the caret in place); else centre it on the caret.
-      if (near_start || near_end || model_.cursor() < start || model_.cursor() > end ||
-          start >= size)
-        start = model_.cursor() - kStretch / 2;
-      start = model_.SnapBack(std::clamp(start, 0, size - kStretch));
-      end = model_.SnapBack(std::min(size, start + kStretch));
-      if (end < size && model_.text().at(end).isLowSurrogate()) --end;
-    }
+  if (size <= kWholeLayoutLimit) return {0, size};
+  int start = layout_start_;
+  int end = layout_end_;
+  const bool near_start = start > 0 && model_.cursor() < start + kStretchMargin;
+  const bool near_end = end < size && model_.cursor() > end - kStretchMargin;
+  if (layout_dirty_ || near_start || near_end || end > size || end - start < kStretch / 2) {
+    // Keep the stretch where it is while the caret is well inside (typing keeps the text
+    // before the caret in place); else centre it on the caret.
+    if (near_start || near_end || model_.cursor() < start || model_.cursor() > end || start >= size)
+      start = model_.cursor() - kStretch / 2;
+    start = model_.SnapBack(std::clamp(start, 0, size - kStretch));
+    end = model_.SnapBack(std::min(size, start + kStretch));
+    if (end < size && model_.text().at(end).isLowSurrogate()) --end;
   }
-  if (!layout_dirty_ && start == layout_start_ && end == layout_end_) return;
-  // A stretch that moved keeps the caret where it was on the screen.
-  const bool moved = start != layout_start_;
-  layout_start_ = start;
-  layout_end_ = end;
-  layout_dirty_ = false;
+  return {start, end};
+}
+
+void Entry::LayOut(int start, int end) const {
   layout_.setFont(font());
   layout_.setText(Displayed(QStringView(model_.text()).mid(start, end - start)));
   QTextOption option = layout_.textOption();
@@ -367,6 +363,17 @@ void Entry::EnsureLayout() const {
   QTextLine line = layout_.createLine();
   layout_.endLayout();
   ascent_ = qRound(line.ascent());
+}
+
+void Entry::EnsureLayout() const {
+  const auto [start, end] = Stretch();
+  if (!layout_dirty_ && start == layout_start_ && end == layout_end_) return;
+  // A stretch that moved keeps the caret where it was on the screen.
+  const bool moved = start != layout_start_;
+  layout_start_ = start;
+  layout_end_ = end;
+  layout_dirty_ = false;
+  LayOut(start, end);
   // Where the text before the stretch is short enough to measure, the stretch lies where the
   // whole text's layout puts it, to the fraction of a pixel, and the scroll is the line edit's;
   // past that, a stretch that moved keeps the caret where it was on the screen.

@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QBasicTimer>
@@ -159,7 +160,9 @@ class Entry : public QWidget, private EntryModel::Listener {
   const QLineEdit& Probe() const;
   QPalette LinePalette() const;  // the colours a line edit would be painted in here
   QRect LineRect(const QRect& contents) const;
-  void EnsureLayout() const;  // the stretch around the caret laid out
+  void EnsureLayout() const;              // the stretch around the caret laid out
+  std::pair<int, int> Stretch() const;    // the part of the text to lay out: start, end
+  void LayOut(int start, int end) const;  // that part laid out in layout_, with the preedit
   // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint;
   // for the other questions, the step the next paint will take where what it depends on has
   // changed since the last paint (the scroll on the screen is left as it is).

@@ -290,57 +290,70 @@ X11Answer ProbeX11Display(const DisplayRequest& request) {
   return answer;
 }
 
+namespace {
+
+// Why the X display asked for did not open.
+std::string X11Reason(const DisplayRequest& request, const X11Answer& x11) {
+  if (request.x11_display.empty()) return "DISPLAY is not set";
+  if (!x11.accepts) return "no X server accepts the connection at " + request.x11_display;
+  // The server is there: the display names a screen it does not have, or the toolkit
+  // could not start on it for a reason of its own.
+  if (x11.screen < x11.screens) {
+    return "the toolkit could not start on the X display " + request.x11_display;
+  }
+  const std::string server = X11Server(request.x11_display);
+  return "the X server at " + server + " has no screen " + std::to_string(x11.screen) +
+         (x11.screens == 1 ? " (its only screen is " + server + ".0)"
+                           : " (its screens are " + server + ".0 to " + server + "." +
+                                 std::to_string(x11.screens - 1) + ")");
+}
+
+// Why none of the displays asked for opened.
+std::string NoDisplayReasons(const DisplayRequest& request, const AskedFor& asked,
+                             const X11Answer& x11, const std::string& wayland_name) {
+  if (asked.x11 && asked.wayland && request.x11_display.empty() && !WaylandNamed(request)) {
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  std::string reasons;
+  if (asked.x11) reasons = X11Reason(request, x11);
+  if (asked.wayland) {
+    if (!reasons.empty()) reasons += ", and ";
+    reasons += WaylandNamed(request)
+                   ? "no Wayland compositor accepts the connection at " + wayland_name
+                   : std::string("WAYLAND_DISPLAY is not set");
+  }
+  return reasons;
+}
+
+// A display of the other kind that the toolkit was not asked to use; else the variables
+// that named a display that did not answer.
+std::string NoDisplayFix(const DisplayRequest& request, const AskedFor& asked,
+                         const std::string& wayland_name) {
+  if (!asked.wayland && WaylandNamed(request)) {
+    return "QT_QPA_PLATFORM=wayland runs it on the Wayland display " + wayland_name;
+  }
+  if (!asked.x11 && !request.x11_display.empty()) {
+    return "QT_QPA_PLATFORM=xcb runs it on the X display " + request.x11_display;
+  }
+  const bool check_x11 = asked.x11 && !request.x11_display.empty();
+  const bool check_wayland = asked.wayland && !request.wayland_display.empty();
+  std::string fix;
+  if (check_x11 || check_wayland) {
+    fix = std::string("check ") + (check_x11 ? "DISPLAY" : "") +
+          (check_x11 && check_wayland ? " and " : "") + (check_wayland ? "WAYLAND_DISPLAY" : "") +
+          ", or ";
+  }
+  return fix + "run this program in a graphical session";
+}
+
+}  // namespace
+
 std::string NoDisplayMessage(const DisplayRequest& request, const X11Answer& x11) {
   const AskedFor asked = PlatformsOf(request);
   const std::string wayland_name =
       !request.wayland_display.empty() ? request.wayland_display : std::string("wayland-0");
-  std::string reasons;
-  if (asked.x11 && asked.wayland && request.x11_display.empty() && !WaylandNamed(request)) {
-    reasons = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  } else {
-    if (asked.x11) {
-      if (request.x11_display.empty()) {
-        reasons = "DISPLAY is not set";
-      } else if (!x11.accepts) {
-        reasons = "no X server accepts the connection at " + request.x11_display;
-      } else {
-        // The server is there: the display names a screen it does not have, or the toolkit
-        // could not start on it for a reason of its own.
-        const std::string server = X11Server(request.x11_display);
-        reasons = x11.screen >= x11.screens
-                      ? "the X server at " + server + " has no screen " +
-                            std::to_string(x11.screen) +
-                            (x11.screens == 1 ? " (its only screen is " + server + ".0)"
-                                              : " (its screens are " + server + ".0 to " + server +
-                                                    "." + std::to_string(x11.screens - 1) + ")")
-                      : "the toolkit could not start on the X display " + request.x11_display;
-      }
-    }
-    if (asked.wayland) {
-      if (!reasons.empty()) reasons += ", and ";
-      reasons += WaylandNamed(request)
-                     ? "no Wayland compositor accepts the connection at " + wayland_name
-                     : std::string("WAYLAND_DISPLAY is not set");
-    }
-  }
-  // A display of the other kind that the toolkit was not asked to use; else the variables
-  // that named a display that did not answer.
-  std::string fix;
-  if (!asked.wayland && WaylandNamed(request)) {
-    fix = "QT_QPA_PLATFORM=wayland runs it on the Wayland display " + wayland_name;
-  } else if (!asked.x11 && !request.x11_display.empty()) {
-    fix = "QT_QPA_PLATFORM=xcb runs it on the X display " + request.x11_display;
-  } else {
-    const bool check_x11 = asked.x11 && !request.x11_display.empty();
-    const bool check_wayland = asked.wayland && !request.wayland_display.empty();
-    if (check_x11 || check_wayland) {
-      fix = std::string("check ") + (check_x11 ? "DISPLAY" : "") +
-            (check_x11 && check_wayland ? " and " : "") + (check_wayland ? "WAYLAND_DISPLAY" : "") +
-            ", or ";
-    }
-    fix += "run this program in a graphical session";
-  }
-  return "cannot open display: " + reasons + "; " + fix;
+  return "cannot open display: " + NoDisplayReasons(request, asked, x11, wayland_name) + "; " +
+         NoDisplayFix(request, asked, wayland_name);
 }
 
 std::string NoPlatformMessage(const DisplayRequest& request,
