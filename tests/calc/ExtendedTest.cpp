@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -41,29 +42,43 @@ constexpr unsigned kInvalid = ExceptionFlags::kInvalid,
                    kOverflow = ExceptionFlags::kOverflow, kUnderflow = ExceptionFlags::kUnderflow,
                    kInexact = ExceptionFlags::kInexact;
 
-// One of the four operations by its sign, its flags added to `flags`.
-Extended Apply(char op, Extended a, Extended b, ExceptionFlags& flags) {
-  switch (op) {
-    case '+':
-      return ExtendedAdd(a, b, flags);
-    case '-':
-      return ExtendedSubtract(a, b, flags);
-    case '*':
-      return ExtendedMultiply(a, b, flags);
-    default:
-      return ExtendedDivide(a, b, flags);
+// An operation of a table, its result's bits as Hex shows them and the exceptions it raises;
+// a store to double, the double's bits and its exceptions.
+struct OperationCase {
+  char op;
+  Extended a, b;
+  const char* result;
+  unsigned flags;
+};
+struct StoreCase {
+  Extended value;
+  std::uint64_t bits;
+  unsigned flags;
+};
+
+template <std::size_t N>
+void ExpectOperations(const OperationCase (&lines)[N]) {
+  for (const auto& line : lines) {
+    SCOPED_TRACE(std::string(1, line.op) + " " + Hex(line.a) + " " + Hex(line.b));
+    ExceptionFlags flags;
+    EXPECT_EQ(Hex(Apply(line.op, line.a, line.b, flags)), line.result);
+    EXPECT_EQ(flags.raised, line.flags);
+  }
+}
+
+template <std::size_t N>
+void ExpectStores(const StoreCase (&stores)[N]) {
+  for (const auto& store : stores) {
+    ExceptionFlags flags;
+    EXPECT_EQ(Bits(store.value.ToDouble(flags)), store.bits) << Hex(store.value);
+    EXPECT_EQ(flags.raised, store.flags) << Hex(store.value);
   }
 }
 
 TEST(Extended, KeepsTheWorkedLinesOfItsHeader) {
   EXPECT_EQ(Hex(Extended::FromDouble(0.1)), "3FFB CCCCCCCCCCCCD000");
   EXPECT_EQ(Hex(Extended::FromDouble(4.9406564584124654e-324)), "3BCD 8000000000000000");
-  const struct {
-    char op;
-    Extended a, b;
-    const char* result;
-    unsigned flags;
-  } lines[] = {
+  const OperationCase lines[] = {
       {'+', kOne, X(0x3FBF, 0x8000000000000000), "3FFF 8000000000000000", kInexact},  // 1 + 2^-64
       {'+', kOne, X(0x3FBF, 0xC000000000000000), "3FFF 8000000000000001",
        kInexact},  // 1 + 3 x 2^-65
@@ -79,26 +94,13 @@ TEST(Extended, KeepsTheWorkedLinesOfItsHeader) {
       {'+', kInfinity, -kInfinity, "FFFF C000000000000000", kInvalid},
       {'*', kZero, kInfinity, "FFFF C000000000000000", kInvalid},
   };
-  for (const auto& line : lines) {
-    SCOPED_TRACE(std::string(1, line.op) + " " + Hex(line.a) + " " + Hex(line.b));
-    ExceptionFlags flags;
-    EXPECT_EQ(Hex(Apply(line.op, line.a, line.b, flags)), line.result);
-    EXPECT_EQ(flags.raised, line.flags);
-  }
-  const struct {
-    Extended value;
-    std::uint64_t bits;
-    unsigned flags;
-  } stores[] = {
+  ExpectOperations(lines);
+  const StoreCase stores[] = {
       {X(0x3FFF, 0x8000000000000400), Bits(1.0), kInexact},                       // 1 + 2^-53
       {X(0x43FF, 0x8000000000000000), 0x7FF0000000000000, kOverflow | kInexact},  // 2^1024
       {X(0x3BCC, 0xC000000000000000), 1, kUnderflow | kInexact},                  // 3 x 2^-1076
   };
-  for (const auto& store : stores) {
-    ExceptionFlags flags;
-    EXPECT_EQ(Bits(store.value.ToDouble(flags)), store.bits) << Hex(store.value);
-    EXPECT_EQ(flags.raised, store.flags) << Hex(store.value);
-  }
+  ExpectStores(stores);
 }
 
 // The exceptions gather in the caller's object: each operation adds its own and clears none.
@@ -220,12 +222,7 @@ TEST(Extended, TakesTheOtherEncodingsAsTheX87UnitDoes) {
   const Extended pseudo_infinity = X(0x7FFF, 0), pseudo_nan = X(0x7FFF, 0x4000000000000001);
   const Extended quiet = X(0xFFFF, 0xC000000000000005), signalling = X(0x7FFF, 0x8000000000000001);
   const char* const kDefaultNaN = "FFFF C000000000000000";
-  const struct {
-    char op;
-    Extended a, b;
-    const char* result;
-    unsigned flags;
-  } lines[] = {
+  const OperationCase lines[] = {
       {'+', pseudo_denormal, kOne, "3FFF 8000000000000000", kInexact},
       {'+', pseudo_denormal, pseudo_denormal, "8002 8000000000000000", 0},
       {'*', pseudo_denormal, kOne, "8001 8000000000000000", 0},
@@ -244,28 +241,15 @@ TEST(Extended, TakesTheOtherEncodingsAsTheX87UnitDoes) {
       {'+', unnormal, signalling, kDefaultNaN, kInvalid},
       {'-', quiet, pseudo_nan, kDefaultNaN, kInvalid},
   };
-  for (const auto& line : lines) {
-    SCOPED_TRACE(std::string(1, line.op) + " " + Hex(line.a) + " " + Hex(line.b));
-    ExceptionFlags flags;
-    EXPECT_EQ(Hex(Apply(line.op, line.a, line.b, flags)), line.result);
-    EXPECT_EQ(flags.raised, line.flags);
-  }
-  const struct {
-    Extended value;
-    std::uint64_t bits;
-    unsigned flags;
-  } stores[] = {
+  ExpectOperations(lines);
+  const StoreCase stores[] = {
       {pseudo_denormal, 0x8000000000000000, kUnderflow | kInexact},
       {unnormal, 0xFFF8000000000000, kInvalid},
       {unnormal_zero, 0xFFF8000000000000, kInvalid},
       {pseudo_infinity, 0xFFF8000000000000, kInvalid},
       {pseudo_nan, 0xFFF8000000000000, kInvalid},
   };
-  for (const auto& store : stores) {
-    ExceptionFlags flags;
-    EXPECT_EQ(Bits(store.value.ToDouble(flags)), store.bits) << Hex(store.value);
-    EXPECT_EQ(flags.raised, store.flags) << Hex(store.value);
-  }
+  ExpectStores(stores);
   // Every normal operand of exponent 1 in the unit's table written as a pseudo-denormal
   // instead: the same result and exceptions.
   auto normal_at_one = [](Extended x) {

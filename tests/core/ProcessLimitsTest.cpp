@@ -70,6 +70,17 @@ std::size_t DefaultThreadStack() {
   return size;
 }
 
+// The address space the process uses now, in KiB, from the kernel's own count (0 if unread).
+unsigned long long UsedAddressSpaceKib() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  unsigned long long used_kib = 0;
+  char line[256];
+  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmSize: %llu kB", &used_kib) == 1) break;
+  if (status != nullptr) std::fclose(status);
+  return used_kib;
+}
+
 TEST(EnsureStartStack, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
 #ifdef VUZ_UNDER_EMULATOR
   GTEST_SKIP() << "qemu-user does not apply a program's address-space and stack limits";
@@ -155,12 +166,7 @@ TEST(StartMemoryShortage, AsksOnlyUnderALimit) {
   for (const unsigned long long spare_mib :
        {needed_mib / 2, needed_mib - 1, needed_mib + 1, needed_mib + 40}) {
     const ChildResult result = InChild([&](FILE* out) {
-      FILE* status = std::fopen("/proc/self/status", "r");
-      unsigned long long used_kib = 0;
-      char line[256];
-      while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmSize: %llu kB", &used_kib) == 1) break;
-      if (status != nullptr) std::fclose(status);
+      const unsigned long long used_kib = UsedAddressSpaceKib();
       if (used_kib == 0 ||
           !SetLimits(RLIMIT_AS, (used_kib << 10) + (spare_mib << 20), RLIM_INFINITY))
         _exit(2);
@@ -181,12 +187,7 @@ TEST(ResourceShortage, SaysWhatIsShort) {
 #if !defined(VUZ_ADDRESS_SANITIZER)
   const ChildResult memory = InChild([](FILE* out) {
     // The address space now in use, from the kernel's own count, and 16 MiB more.
-    FILE* status = std::fopen("/proc/self/status", "r");
-    unsigned long long used_kib = 0;
-    char line[256];
-    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
-      if (std::sscanf(line, "VmSize: %llu kB", &used_kib) == 1) break;
-    if (status != nullptr) std::fclose(status);
+    const unsigned long long used_kib = UsedAddressSpaceKib();
     const rlim_t limit = (used_kib << 10) + (16 << 20);
     if (used_kib == 0 || !SetLimits(RLIMIT_AS, limit, RLIM_INFINITY)) _exit(2);
     std::fprintf(out, "%s|%llu", ResourceShortage().c_str(),

@@ -518,19 +518,6 @@ void NoteFlags(Tally& tally, unsigned ours, unsigned theirs, const std::string& 
                              FlagNames(theirs));
 }
 
-Extended Ours(char op, Extended a, Extended b, ExceptionFlags& flags) {
-  switch (op) {
-    case '+':
-      return ExtendedAdd(a, b, flags);
-    case '-':
-      return ExtendedSubtract(a, b, flags);
-    case '*':
-      return ExtendedMultiply(a, b, flags);
-    default:
-      return ExtendedDivide(a, b, flags);
-  }
-}
-
 bool IsSignallingNaN(double x) {
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
@@ -548,7 +535,7 @@ void RunBinary(char op, std::uint64_t cases, Random& random, Tally& tally) {
     const Extended b = Partner(random, a, op);
     const x87::Result<long double> unit = x87::Apply(op, ToHardware(a), ToHardware(b));
     ExceptionFlags flags;
-    const Extended ours = Ours(op, a, b, flags);
+    const Extended ours = Apply(op, a, b, flags);
     const Extended reference = FromHardware(unit.value);
     NoteFlags(tally, flags.raised, unit.flags, Hex(a) + " " + op + " " + Hex(b));
     ++tally.classes[ClassOf(reference)];
