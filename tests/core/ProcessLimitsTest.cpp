@@ -70,7 +70,9 @@ std::size_t DefaultThreadStack() {
   return size;
 }
 
+#if !defined(VUZ_ADDRESS_SANITIZER)
 // The address space the process uses now, in KiB, from the kernel's own count (0 if unread).
+// (The tests of an address-space limit are left out under AddressSanitizer.)
 unsigned long long UsedAddressSpaceKib() {
   FILE* status = std::fopen("/proc/self/status", "r");
   unsigned long long used_kib = 0;
@@ -80,6 +82,7 @@ unsigned long long UsedAddressSpaceKib() {
   if (status != nullptr) std::fclose(status);
   return used_kib;
 }
+#endif
 
 TEST(EnsureStartStack, RaisesASmallSoftLimitAsFarAsTheHardOneGoes) {
 #ifdef VUZ_UNDER_EMULATOR
