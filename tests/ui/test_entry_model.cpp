@@ -366,14 +366,25 @@ TEST(EntryModelKeys, ArrowsMoveFromTheCaretWithoutTheLineDeletion) {
   EXPECT_EQ(f.model.cursor(), 1);
 }
 
-// The line deletions in an empty text delete nothing and only take the selection away.
+// The line deletions in an empty text delete nothing and only take an unseen selection away:
+// with none, nothing is told (no selection set, no edit's end).
 TEST(EntryModelKeys, LineDeletionsInAnEmptyText) {
+  struct Counting : EntryModel::Listener {
+    int told = 0;
+    void TextChanged(int, const QString&, const QString&) override { ++told; }
+    void CursorChanged(int, int) override { ++told; }
+    void SelectionSet() override { ++told; }
+    void CaretSet() override { ++told; }
+  };
   for (const Qt::Key key : {Qt::Key_K, Qt::Key_U}) {
     Fixture f;
+    Counting counting;
+    f.model.SetListener(&counting);
     EXPECT_TRUE(Key(f.model, key, Qt::ControlModifier));
     EXPECT_TRUE(f.model.text().isEmpty());
     EXPECT_TRUE(f.platform.copied.empty());
     EXPECT_FALSE(f.model.CanUndo());
+    EXPECT_EQ(counting.told, 0) << "Ctrl+" << char(key);
   }
 }
 
