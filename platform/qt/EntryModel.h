@@ -2,6 +2,8 @@
 // the undo history, the character and word boundaries, and what each key of the platform's
 // bindings does to them. Nothing here paints or lays out for the screen, so every rule can be
 // tried without pixels; the widget (Entry) shows the model and turns its events into calls.
+// Nor does it need a running application: the clipboard, the input method and the keyboard's
+// bindings are asked of its Delegate, which the widget gives it.
 //
 // The rules are those of the toolkit's line edit as it behaves with the same keys:
 //
