@@ -6,6 +6,7 @@
 // entry's widget tests.)
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -101,9 +102,16 @@ class FakePlatform final : public EntryModel::Delegate {
   }
 };
 
+// The keyboard the keys come from: one of the test's own. (A key event made without one takes
+// the toolkit's primary keyboard, which without an application is made then and never freed.)
+const QInputDevice* Keyboard() {
+  static const QInputDevice keyboard("keyboard", 1, QInputDevice::DeviceType::Keyboard);
+  return &keyboard;
+}
+
 bool Key(EntryModel& model, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
          const QString& text = QString()) {
-  QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+  QKeyEvent event(QEvent::KeyPress, key, modifiers, 0, 0, 0, text, false, 1, Keyboard());
   return model.Key(&event);
 }
 
