@@ -102,11 +102,13 @@ class FakePlatform final : public EntryModel::Delegate {
   }
 };
 
-// The keyboard the keys come from: one of the test's own. (A key event made without one takes
-// the toolkit's primary keyboard, which without an application is made then and never freed.)
+// The keyboard the keys come from: one of the test's own, kept to the end. (A key event made
+// without one takes the toolkit's primary keyboard, which without an application is made then
+// and lost at the exit; one destroyed at the exit is told of by later toolkits.)
 const QInputDevice* Keyboard() {
-  static const QInputDevice keyboard("keyboard", 1, QInputDevice::DeviceType::Keyboard);
-  return &keyboard;
+  static const QInputDevice* const keyboard =
+      new QInputDevice("keyboard", 1, QInputDevice::DeviceType::Keyboard);
+  return keyboard;
 }
 
 bool Key(EntryModel& model, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
