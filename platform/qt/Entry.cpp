@@ -90,6 +90,31 @@ class FrameProbe : public QLineEdit {
   void paintEvent(QPaintEvent*) override {}
 };
 
+// What the model asks of the platform, answered by the toolkit's application: its clipboard, with
+// another program's text fetched only where that is safe (X11Selection.h), its input method and
+// the platform theme's key bindings.
+class ToolkitDelegate final : public EntryModel::Delegate {
+ public:
+  void SetClipboardText(const QString& text) override {
+    QGuiApplication::clipboard()->setText(text);
+  }
+  QString ClipboardText(QClipboard::Mode mode) override { return SelectionText(mode); }
+  bool SupportsSelection() const override {
+    return QGuiApplication::clipboard()->supportsSelection();
+  }
+  Qt::LayoutDirection InputDirection() const override {
+    return QGuiApplication::inputMethod()->inputDirection();
+  }
+  bool Matches(const QKeyEvent& event, QKeySequence::StandardKey key) const override {
+    return event.matches(key);
+  }
+  bool HasBindings(QKeySequence::StandardKey key) const override {
+    return !QKeySequence::keyBindings(key).isEmpty();
+  }
+};
+
+ToolkitDelegate g_toolkit_delegate;
+
 }  // namespace
 
 Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FrameProbe>(this)) {
@@ -104,6 +129,7 @@ Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FramePr
   setAcceptDrops(true);  // text dropped on the entry goes in where it is dropped
   layout_.setCacheEnabled(true);
   model_.SetListener(this);
+  model_.SetDelegate(&g_toolkit_delegate);
   QObject::connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
                    [this](int) { RestartBlink(); });
 }

@@ -1,14 +1,8 @@
 #include "EntryModel.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QTextBoundaryFinder>
 #include <QVersionNumber>
-
-#include "X11Selection.h"
 
 namespace {
 
@@ -16,39 +10,63 @@ namespace {
 // while the boundary found lies at its edge.
 constexpr int kFirstWindow = 64;
 
-// The keys that move the caret by characters or words, to the right or left on the screen,
-// selecting or not.
-struct Move {
-  QKeySequence::StandardKey key;
-  bool right;
-  bool mark;
-  QTextLayout::CursorMode mode;
+// The editing keys in the order they are matched: a key that is bound to more than one of them
+// (the platforms' bindings overlap) does what the first says. The two deletions to the end of the
+// line are one below the other, as they must be: in an empty text either only takes an unseen
+// selection away.
+using Command = EntryModel::Command;
+constexpr EntryModel::KeyRow kKeys[] = {
+    {QKeySequence::Undo, Command::Undo},
+    {QKeySequence::Redo, Command::Redo},
+    {QKeySequence::SelectAll, Command::SelectAll},
+    {QKeySequence::Copy, Command::Copy},
+    {QKeySequence::Paste, Command::Paste},
+    {QKeySequence::Cut, Command::Cut},
+    {QKeySequence::DeleteEndOfLine, Command::DeleteToEnd},
+    {QKeySequence::DeleteCompleteLine, Command::DeleteLine},
+    {QKeySequence::MoveToStartOfLine, Command::Start},
+    {QKeySequence::MoveToStartOfBlock, Command::Start},
+    {QKeySequence::MoveToStartOfDocument, Command::Start},
+    {QKeySequence::MoveToEndOfLine, Command::End},
+    {QKeySequence::MoveToEndOfBlock, Command::End},
+    {QKeySequence::MoveToEndOfDocument, Command::End},
+    {QKeySequence::SelectStartOfLine, Command::SelectToStart},
+    {QKeySequence::SelectStartOfBlock, Command::SelectToStart},
+    {QKeySequence::SelectStartOfDocument, Command::SelectToStart},
+    {QKeySequence::SelectEndOfLine, Command::SelectToEnd},
+    {QKeySequence::SelectEndOfBlock, Command::SelectToEnd},
+    {QKeySequence::SelectEndOfDocument, Command::SelectToEnd},
+    // By characters or words, to the right or left on the screen, selecting or not.
+    {QKeySequence::MoveToNextChar, Command::Step, true, false, QTextLayout::SkipCharacters},
+    {QKeySequence::SelectNextChar, Command::Step, true, true, QTextLayout::SkipCharacters},
+    {QKeySequence::MoveToPreviousChar, Command::Step, false, false, QTextLayout::SkipCharacters},
+    {QKeySequence::SelectPreviousChar, Command::Step, false, true, QTextLayout::SkipCharacters},
+    {QKeySequence::MoveToNextWord, Command::Step, true, false, QTextLayout::SkipWords},
+    {QKeySequence::MoveToPreviousWord, Command::Step, false, false, QTextLayout::SkipWords},
+    {QKeySequence::SelectNextWord, Command::Step, true, true, QTextLayout::SkipWords},
+    {QKeySequence::SelectPreviousWord, Command::Step, false, true, QTextLayout::SkipWords},
+    {QKeySequence::Delete, Command::Delete},
+    {QKeySequence::DeleteEndOfWord, Command::DeleteWordAfter},
+    {QKeySequence::DeleteStartOfWord, Command::DeleteWordBefore},
 };
 
-const Move* MoveOf(QKeyEvent* e) {
-  static constexpr Move kMoves[] = {
-      {QKeySequence::MoveToNextChar, true, false, QTextLayout::SkipCharacters},
-      {QKeySequence::SelectNextChar, true, true, QTextLayout::SkipCharacters},
-      {QKeySequence::MoveToPreviousChar, false, false, QTextLayout::SkipCharacters},
-      {QKeySequence::SelectPreviousChar, false, true, QTextLayout::SkipCharacters},
-      {QKeySequence::MoveToNextWord, true, false, QTextLayout::SkipWords},
-      {QKeySequence::MoveToPreviousWord, false, false, QTextLayout::SkipWords},
-      {QKeySequence::SelectNextWord, true, true, QTextLayout::SkipWords},
-      {QKeySequence::SelectPreviousWord, false, true, QTextLayout::SkipWords},
-  };
-  for (const Move& move : kMoves)
-    if (e->matches(move.key)) return &move;
-  return nullptr;
-}
+// Told nothing, and has no clipboard, no bindings and the input direction left to right.
+class Nothing final : public EntryModel::Listener, public EntryModel::Delegate {
+ public:
+  void TextChanged(int, const QString&, const QString&) override {}
+  void CursorChanged(int, int) override {}
+  void SelectionSet() override {}
+  void CaretSet() override {}
 
-// Whether Left and Right with a selection only go to its edge, as the line edit does with the
-// X11 keyboard scheme of the desktops, or move from the caret, as with the Windows scheme (the
-// offscreen platform's). The scheme has no public interface; its bindings show it: only the X11
-// scheme binds a key to deleting the whole line.
-bool ArrowsStopAtSelectionEdge() {
-  static const bool stop = !QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).isEmpty();
-  return stop;
-}
+  void SetClipboardText(const QString&) override {}
+  QString ClipboardText(QClipboard::Mode) override { return QString(); }
+  bool SupportsSelection() const override { return false; }
+  Qt::LayoutDirection InputDirection() const override { return Qt::LeftToRight; }
+  bool Matches(const QKeyEvent&, QKeySequence::StandardKey) const override { return false; }
+  bool HasBindings(QKeySequence::StandardKey) const override { return false; }
+};
+
+Nothing g_nothing;
 
 // Letters and digits of scripts whose words have no breaks inside a run of them (the Latin,
 // Cyrillic and Greek alphabets, decimal digits): a long run is one word without a look at the
@@ -61,10 +79,6 @@ bool InAlphabeticRun(QChar c) {
   return c.isLetterOrNumber() &&
          (script == QChar::Script_Latin || script == QChar::Script_Cyrillic ||
           script == QChar::Script_Greek || c.category() == QChar::Number_DecimalDigit);
-}
-
-void Copy(const QString& text) {
-  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
 // The rules where the toolkit's line edit changed between releases, a row each: the first
@@ -97,6 +111,20 @@ constexpr ToolkitRuleRow kToolkitRules[] = {
 int g_toolkit_version_for_test = 0;
 
 }  // namespace
+
+EntryModel::EntryModel(qsizetype max_length, qsizetype undo_budget)
+    : listener_(&g_nothing),
+      delegate_(&g_nothing),
+      max_length_(max_length),
+      undo_budget_(undo_budget) {}
+
+void EntryModel::SetListener(Listener* listener) {
+  listener_ = listener != nullptr ? listener : &g_nothing;
+}
+
+void EntryModel::SetDelegate(Delegate* delegate) {
+  delegate_ = delegate != nullptr ? delegate : &g_nothing;
+}
 
 int EntryModel::ToolkitVersion() {
   if (g_toolkit_version_for_test != 0) return g_toolkit_version_for_test;
@@ -138,11 +166,9 @@ void EntryModel::SetText(const QString& text) {
   held_ = 0;
   separator_pending_ = false;
   hidden_selection_ = false;
-  if (listener_ != nullptr) {
-    listener_->TextChanged(0, old, text_);
-    listener_->CursorChanged(old_cursor, old_anchor);
-    listener_->CaretSet();
-  }
+  listener_->TextChanged(0, old, text_);
+  listener_->CursorChanged(old_cursor, old_anchor);
+  listener_->CaretSet();
 }
 
 void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
@@ -152,7 +178,7 @@ void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
   if (old_cursor == cursor_ && old_anchor == anchor_) return;
   // The caret moving closes the step; the selection going with the caret staying does not.
   if (separate && (cursor_ != old_cursor || HasSelection())) separator_pending_ = true;
-  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  listener_->CursorChanged(old_cursor, old_anchor);
 }
 
 void EntryModel::MoveCursor(int position, bool mark) {
@@ -160,7 +186,6 @@ void EntryModel::MoveCursor(int position, bool mark) {
   const bool had_selection = HadToldSelection();
   hidden_selection_ = false;
   SetCursor(position, mark ? anchor_ : position, true);
-  if (listener_ == nullptr) return;
   if (mark || had_selection) {
     listener_->SelectionSet();
   } else {
@@ -173,7 +198,7 @@ void EntryModel::SetSelection(int start, int length) {
   const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
   SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()),
             true);
-  if (listener_ != nullptr) listener_->SelectionSet();
+  listener_->SelectionSet();
 }
 
 // Selecting all closes the step even when all was selected.
@@ -186,7 +211,7 @@ void EntryModel::Deselect() {
   const bool had_selection = HadToldSelection();
   hidden_selection_ = false;
   SetCursor(cursor_, cursor_, true);
-  if (had_selection && listener_ != nullptr) listener_->SelectionSet();
+  if (had_selection) listener_->SelectionSet();
 }
 
 // The direction of the text is that of its first strong character. The places of the first
@@ -248,8 +273,7 @@ void EntryModel::UpdateDirection(int from, int removed, int inserted) {
   for (; strong_.empty() && known_ < length; ++known_)
     if (strong_at(known_) != QChar::DirON) strong_.push_back(known_);
   if (strong_.empty()) {
-    direction_ =
-        text_.isEmpty() ? QGuiApplication::inputMethod()->inputDirection() : Qt::LeftToRight;
+    direction_ = text_.isEmpty() ? delegate_->InputDirection() : Qt::LeftToRight;
   } else {
     direction_ = strong_at(strong_.front()) == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
   }
@@ -262,8 +286,7 @@ void EntryModel::UpdateDirection(int from, int removed, int inserted) {
 // removed comes from the caller that holds it already; a whole text replaced, as a paste into
 // an empty entry or the undo and redo of one, shares what takes its place.
 void EntryModel::Apply(int from, int removed_length, const QString& with, QString removed) {
-  if (listener_ != nullptr && removed.size() != removed_length)
-    removed = text_.mid(from, removed_length);
+  if (removed.size() != removed_length) removed = text_.mid(from, removed_length);
   if (removed_length == text_.size()) {
     text_ = with;
   } else {
@@ -272,7 +295,7 @@ void EntryModel::Apply(int from, int removed_length, const QString& with, QStrin
   hidden_selection_ = false;
   last_segment_.reset();
   UpdateDirection(from, removed_length, static_cast<int>(with.size()));
-  if (listener_ != nullptr) listener_->TextChanged(from, removed, with);
+  listener_->TextChanged(from, removed, with);
 }
 
 void EntryModel::TruncateRedo() {
@@ -289,40 +312,38 @@ void EntryModel::Record(Kind kind, int position, int length, const QString& remo
     const int caret =
         kind == Kind::Backspace ? position + length - 1 : position + (kind == Kind::Insert ? 1 : 0);
     const bool selection = kind == Kind::Selection;
-    history_.push_back(Command{Kind::Separator, caret, caret, 0, QString(),
-                               selection ? cursor_ : caret, selection ? anchor_ : caret});
+    history_.push_back(Step{Kind::Separator, caret, caret, 0, QString(),
+                            selection ? cursor_ : caret, selection ? anchor_ : caret});
   }
   separator_pending_ = false;
-  Command* last = history_.empty() ? nullptr : &history_.back();
-  if (last != nullptr && last->kind == kind) {
-    if (kind == Kind::Insert && position == last->position + last->length) {
-      last->length += length;
-      done_ = history_.size();
-      return;
-    }
-    if (kind == Kind::Backspace && position + length == last->position) {
-      last->text.prepend(removed);
-      last->position = position;
-      last->length += length;
-      held_ += length;
-      done_ = history_.size();
-      EnforceBudget();
-      return;
-    }
-    if (kind == Kind::Delete && position == last->position) {
-      last->text.append(removed);
-      last->length += length;
-      held_ += length;
-      done_ = history_.size();
-      EnforceBudget();
-      return;
-    }
+  if (!history_.empty() && history_.back().Take(kind, position, length, removed)) {
+    held_ += removed.size();
+    done_ = history_.size();
+    if (!removed.isEmpty()) EnforceBudget();
+    return;
   }
   const int first = kind == Kind::Backspace ? position + length - 1 : position;
-  history_.push_back(Command{kind, position, first, length, removed, cursor_, anchor_});
+  history_.push_back(Step{kind, position, first, length, removed, cursor_, anchor_});
   held_ += removed.size();
   done_ = history_.size();
   EnforceBudget();
+}
+
+bool EntryModel::Step::Take(Kind edit, int at, int edit_length, const QString& removed) {
+  if (edit != kind) return false;
+  if (kind == Kind::Insert && at == position + length) {
+    length += edit_length;
+  } else if (kind == Kind::Backspace && at + edit_length == position) {
+    text.prepend(removed);
+    position = at;
+    length += edit_length;
+  } else if (kind == Kind::Delete && at == position) {
+    text.append(removed);
+    length += edit_length;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Past the budget the oldest steps go, whole steps at a time, as few as free enough; the
@@ -362,7 +383,7 @@ void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
     Apply(from, to - from, QString(), removed);
     const int old_cursor = cursor_, old_anchor = anchor_;
     cursor_ = anchor_ = from;
-    if (listener_ != nullptr && (old_cursor != cursor_ || old_anchor != anchor_))
+    if (old_cursor != cursor_ || old_anchor != anchor_)
       listener_->CursorChanged(old_cursor, old_anchor);
     return;
   }
@@ -371,7 +392,7 @@ void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
   Apply(from, 0, inserted);
   const int old_cursor = cursor_, old_anchor = anchor_;
   cursor_ = anchor_ = from + static_cast<int>(inserted.size());
-  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  listener_->CursorChanged(old_cursor, old_anchor);
 }
 
 void EntryModel::RemoveSelectionCommand() {
@@ -381,11 +402,9 @@ void EntryModel::RemoveSelectionCommand() {
 }
 
 void EntryModel::EndEdit(bool caret_first) {
-  if (listener_ != nullptr) {
-    if (caret_first) listener_->CaretSet();
-    if (selection_removed_) listener_->SelectionSet();
-    listener_->CaretSet();
-  }
+  if (caret_first) listener_->CaretSet();
+  if (selection_removed_) listener_->SelectionSet();
+  listener_->CaretSet();
   selection_removed_ = false;
 }
 
@@ -404,7 +423,7 @@ void EntryModel::Paste(const QString& text) {
   separator_pending_ = true;
   Typed(text);
   // Nothing pasted over a selection is still told as an insertion, as the line edit tells it.
-  if (text.isEmpty() && listener_ != nullptr) listener_->TextChanged(cursor_, QString(), QString());
+  if (text.isEmpty()) listener_->TextChanged(cursor_, QString(), QString());
   separator_pending_ = true;
   EndEdit();
 }
@@ -465,28 +484,15 @@ void EntryModel::Delete() {
 // ---------------------------------------------------------------------------------------------
 // Undo and redo
 
-void EntryModel::Revert(Command& c) {
-  if (c.kind == Kind::Insert) {
-    c.text = text_.mid(c.position, c.length);
-    held_ += c.length;
-    Apply(c.position, c.length, QString(), c.text);
-  } else {
-    Apply(c.position, 0, c.text);
-    held_ -= c.text.size();
-    c.text = QString();
-  }
-}
-
-void EntryModel::Reapply(Command& c) {
-  if (c.kind == Kind::Insert) {
-    Apply(c.position, 0, c.text);
-    held_ -= c.text.size();
-    c.text = QString();
-  } else {
-    c.text = text_.mid(c.position, c.length);
-    held_ += c.length;
-    Apply(c.position, c.length, QString(), c.text);
-  }
+// One of the two texts is empty: a step only inserts or only removes. A whole text that goes
+// or comes back is handed over, not copied.
+void EntryModel::Flip(Step& step) {
+  const int out = step.InText();
+  QString taken = text_.mid(step.position, out);
+  Apply(step.position, out, step.text, taken);
+  held_ += taken.size() - step.text.size();
+  step.text = std::move(taken);
+  step.applied = !step.applied;
 }
 
 void EntryModel::Undo() {
@@ -498,8 +504,8 @@ void EntryModel::Undo() {
   Kind kind;
   int cursor = cursor_, anchor = anchor_;
   do {
-    Command& c = history_[--done_];
-    Revert(c);
+    Step& c = history_[--done_];
+    Flip(c);
     kind = c.kind;
     cursor = c.cursor_before;
     anchor = c.anchor_before;
@@ -507,7 +513,7 @@ void EntryModel::Undo() {
            (history_[done_ - 1].kind == kind || history_[done_ - 1].kind == Kind::Selection));
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
-  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  listener_->CursorChanged(old_cursor, old_anchor);
   selection_removed_ = old_cursor != old_anchor || HasSelection();
   EndEdit();
 }
@@ -519,7 +525,7 @@ void EntryModel::Redo() {
   Kind kind = history_[done_].kind;
   bool hidden = false;
   while (done_ < history_.size()) {
-    Command& c = history_[done_];
+    Step& c = history_[done_];
     if (c.kind == Kind::Separator) {
       ++done_;
       // The caret goes where the following step began, as the step's start kept it.
@@ -531,7 +537,7 @@ void EntryModel::Redo() {
     }
     if (c.kind != kind && kind != Kind::Selection) break;
     kind = c.kind;
-    Reapply(c);
+    Flip(c);
     hidden = c.kind == Kind::Selection && c.length == 1 && c.cursor_before < c.anchor_before;
     cursor = anchor = c.position + (c.kind == Kind::Insert ? c.length : 0);
     ++done_;
@@ -539,7 +545,7 @@ void EntryModel::Redo() {
   hidden = hidden && text_.isEmpty();
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
-  if (listener_ != nullptr) listener_->CursorChanged(old_cursor, old_anchor);
+  listener_->CursorChanged(old_cursor, old_anchor);
   selection_removed_ = old_cursor != old_anchor || HasSelection();
   EndEdit();
   hidden_selection_ = hidden;
@@ -693,76 +699,105 @@ std::pair<int, int> EntryModel::FindSegment(int offset, Unit unit) const {
 // Keys
 
 bool EntryModel::Key(QKeyEvent* e) {
-  const bool ltr = direction_ == Qt::LeftToRight;
-  if (e == QKeySequence::Undo) {
-    Undo();
-  } else if (e == QKeySequence::Redo) {
-    Redo();
-  } else if (e == QKeySequence::SelectAll) {
-    SelectAll();
-  } else if (e == QKeySequence::Copy) {
-    Copy(SelectedText());
-  } else if (e == QKeySequence::Paste) {
-    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
-                           e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                           e->key() == Qt::Key_Insert;
-    Paste(SelectionText(selection ? QClipboard::Selection : QClipboard::Clipboard));
-  } else if (e == QKeySequence::Cut) {
-    Copy(SelectedText());
-    RemoveSelection();
-  } else if (text_.isEmpty() &&
-             (e == QKeySequence::DeleteEndOfLine || e == QKeySequence::DeleteCompleteLine)) {
-    Deselect();  // nothing to delete; only an unseen selection is told gone
-  } else if (e == QKeySequence::DeleteEndOfLine) {
-    SetSelection(cursor_, size() - cursor_);
-    Copy(SelectedText());
-    RemoveSelection();
-  } else if (e == QKeySequence::DeleteCompleteLine) {
-    if (anchor_ != 0 || cursor_ != size()) SelectAll();  // told only when it changes
-    Copy(SelectedText());
-    RemoveSelection();
-  } else if (e == QKeySequence::MoveToStartOfLine || e == QKeySequence::MoveToStartOfBlock ||
-             e == QKeySequence::MoveToStartOfDocument) {
-    MoveCursor(0, false);
-  } else if (e == QKeySequence::MoveToEndOfLine || e == QKeySequence::MoveToEndOfBlock ||
-             e == QKeySequence::MoveToEndOfDocument) {
-    MoveCursor(size(), false);
-  } else if (e == QKeySequence::SelectStartOfLine || e == QKeySequence::SelectStartOfBlock ||
-             e == QKeySequence::SelectStartOfDocument) {
-    MoveCursor(0, true);
-  } else if (e == QKeySequence::SelectEndOfLine || e == QKeySequence::SelectEndOfBlock ||
-             e == QKeySequence::SelectEndOfDocument) {
-    MoveCursor(size(), true);
-  } else if (const Move* move = MoveOf(e)) {
-    // With a selection, the arrows only go to its edge under the X11 scheme.
-    const bool forward = move->right == ltr;
-    if (!move->mark && move->mode == QTextLayout::SkipCharacters && HasSelection() &&
-        ArrowsStopAtSelectionEdge()) {
-      MoveCursor(forward ? SelectionEnd() : SelectionStart(), false);
-    } else {
-      MoveCursor(
-          forward ? NextPosition(cursor_, move->mode) : PreviousPosition(cursor_, move->mode),
-          move->mark);
+  for (const KeyRow& row : kKeys) {
+    if (delegate_->Matches(*e, row.key)) {
+      Execute(row, *e);
+      return true;
     }
-  } else if (e == QKeySequence::Delete) {
-    Delete();
-  } else if (e == QKeySequence::DeleteEndOfWord) {
-    if (!HasSelection())
-      SetSelection(cursor_, NextPosition(cursor_, QTextLayout::SkipWords) - cursor_);
-    RemoveSelection();
-  } else if (e == QKeySequence::DeleteStartOfWord) {
-    if (!HasSelection())
-      SetSelection(cursor_, PreviousPosition(cursor_, QTextLayout::SkipWords) - cursor_);
-    RemoveSelection();
-  } else if (e->key() == Qt::Key_Backspace &&
-             (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-    Backspace();
-  } else {
-    const QString typed = e->text();
-    if (typed.isEmpty() || !(typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t')) ||
-        (e->modifiers() & Qt::ControlModifier) || e->key() == Qt::Key_Tab)
-      return false;
-    Insert(typed);
   }
+  if (e->key() == Qt::Key_Backspace &&
+      (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+    Backspace();
+    return true;
+  }
+  const QString typed = e->text();
+  if (typed.isEmpty() || !(typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\t')) ||
+      (e->modifiers() & Qt::ControlModifier) || e->key() == Qt::Key_Tab)
+    return false;
+  Insert(typed);
   return true;
+}
+
+void EntryModel::Execute(const KeyRow& row, const QKeyEvent& e) {
+  const auto copy = [this] {
+    if (HasSelection()) delegate_->SetClipboardText(SelectedText());
+  };
+  switch (row.command) {
+    case Command::Undo:
+      Undo();
+      break;
+    case Command::Redo:
+      Redo();
+      break;
+    case Command::SelectAll:
+      SelectAll();
+      break;
+    case Command::Copy:
+      copy();
+      break;
+    case Command::Paste: {
+      const bool selection = delegate_->SupportsSelection() &&
+                             e.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                             e.key() == Qt::Key_Insert;
+      Paste(delegate_->ClipboardText(selection ? QClipboard::Selection : QClipboard::Clipboard));
+      break;
+    }
+    case Command::Cut:
+      copy();
+      RemoveSelection();
+      break;
+    case Command::DeleteToEnd:
+    case Command::DeleteLine:
+      if (text_.isEmpty()) {
+        Deselect();  // nothing to delete; only an unseen selection is told gone
+        break;
+      }
+      if (row.command == Command::DeleteToEnd) {
+        SetSelection(cursor_, size() - cursor_);
+      } else if (anchor_ != 0 || cursor_ != size()) {
+        SelectAll();  // told only when it changes
+      }
+      copy();
+      RemoveSelection();
+      break;
+    case Command::Start:
+    case Command::SelectToStart:
+      MoveCursor(0, row.command == Command::SelectToStart);
+      break;
+    case Command::End:
+    case Command::SelectToEnd:
+      MoveCursor(size(), row.command == Command::SelectToEnd);
+      break;
+    case Command::Step:
+      StepBy(row);
+      break;
+    case Command::Delete:
+      Delete();
+      break;
+    case Command::DeleteWordAfter:
+    case Command::DeleteWordBefore: {
+      const bool after = row.command == Command::DeleteWordAfter;
+      if (!HasSelection())
+        SetSelection(cursor_, (after ? NextPosition(cursor_, QTextLayout::SkipWords)
+                                     : PreviousPosition(cursor_, QTextLayout::SkipWords)) -
+                                  cursor_);
+      RemoveSelection();
+      break;
+    }
+  }
+}
+
+// With a selection, the arrows only go to its edge under the X11 keyboard scheme of the desktops,
+// as the line edit does, and move from the caret under the Windows scheme (the offscreen
+// platform's). The scheme has no public interface; its bindings show it: only the X11 scheme
+// binds a key to deleting the whole line.
+void EntryModel::StepBy(const KeyRow& row) {
+  const bool forward = row.right == (direction_ == Qt::LeftToRight);
+  if (!row.mark && row.mode == QTextLayout::SkipCharacters && HasSelection() &&
+      delegate_->HasBindings(QKeySequence::DeleteCompleteLine)) {
+    MoveCursor(forward ? SelectionEnd() : SelectionStart(), false);
+  } else {
+    MoveCursor(forward ? NextPosition(cursor_, row.mode) : PreviousPosition(cursor_, row.mode),
+               row.mark);
+  }
 }

@@ -2,6 +2,8 @@
 // the undo history, the character and word boundaries, and what each key of the platform's
 // bindings does to them. Nothing here paints or lays out for the screen, so every rule can be
 // tried without pixels; the widget (Entry) shows the model and turns its events into calls.
+// Nor does it need a running application: the clipboard, the input method and the keyboard's
+// bindings are asked of its Delegate, which the widget gives it.
 //
 // The rules are those of the toolkit's line edit as it behaves with the same keys:
 //
@@ -48,6 +50,8 @@
 //   takes as long as a layout of it all.
 #pragma once
 
+#include <QClipboard>
+#include <QKeySequence>
 #include <QString>
 #include <QTextLayout>
 #include <Qt>
@@ -88,11 +92,30 @@ class EntryModel {
     virtual void CaretSet() = 0;
   };
 
-  // The limits may be set lower, for tests.
-  explicit EntryModel(qsizetype max_length = kMaxLength, qsizetype undo_budget = kUndoBudget)
-      : max_length_(max_length), undo_budget_(undo_budget) {}
+  // What the model asks of the platform it runs on: the clipboard, the input method and the
+  // keyboard's bindings. The widget answers with the toolkit's (which needs a running
+  // application); without one set, the model has no clipboard, no bindings and the input
+  // direction left to right.
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    // The clipboard (QClipboard::Clipboard) or, where the platform has one, the selection.
+    virtual void SetClipboardText(const QString& text) = 0;
+    virtual QString ClipboardText(QClipboard::Mode mode) = 0;
+    virtual bool SupportsSelection() const = 0;
+    // The input method's direction: that of an empty text.
+    virtual Qt::LayoutDirection InputDirection() const = 0;
+    // Whether the key is one of the platform's bindings of `key`, and whether `key` has any.
+    virtual bool Matches(const QKeyEvent& event, QKeySequence::StandardKey key) const = 0;
+    virtual bool HasBindings(QKeySequence::StandardKey key) const = 0;
+  };
 
-  void SetListener(Listener* listener) { listener_ = listener; }
+  // The limits may be set lower, for tests.
+  explicit EntryModel(qsizetype max_length = kMaxLength, qsizetype undo_budget = kUndoBudget);
+
+  // Null sets back the one that does nothing (the listener) or has nothing (the delegate).
+  void SetListener(Listener* listener);
+  void SetDelegate(Delegate* delegate);
 
   const QString& text() const { return text_; }
   int size() const { return static_cast<int>(text_.size()); }
@@ -139,9 +162,39 @@ class EntryModel {
   // The characters the history holds now.
   qsizetype HistoryCharacters() const { return held_; }
 
-  // The key's action, when it is one of the platform's editing keys; false when it is not.
-  // Left and Right move visually, by the direction of the text.
+  // The key's action, when it is one of the platform's editing keys (as the delegate matches
+  // them), Backspace or a character typed; false when it is none. Left and Right move visually,
+  // by the direction of the text.
   bool Key(QKeyEvent* event);
+
+  // What the editing keys do, for the rows of the table of keys.
+  enum class Command {
+    Undo,
+    Redo,
+    SelectAll,
+    Copy,
+    Paste,  // the clipboard's, or the selection's for Ctrl+Shift+Insert where there is one
+    Cut,
+    DeleteToEnd,  // cut to the end of the text
+    DeleteLine,   // cut the whole text
+    Start,
+    End,
+    SelectToStart,
+    SelectToEnd,
+    Step,  // by a character or a word, to the right or left, selecting or not (KeyRow)
+    Delete,
+    DeleteWordAfter,   // or the selection
+    DeleteWordBefore,  // or the selection
+  };
+  // A row of the table of keys: the first row whose standard key the event matches gives the
+  // command, with the step's way for Command::Step.
+  struct KeyRow {
+    QKeySequence::StandardKey key;
+    Command command;
+    bool right = false;
+    bool mark = false;
+    QTextLayout::CursorMode mode = QTextLayout::SkipCharacters;
+  };
 
   // The next and previous caret positions by characters or by words.
   int NextPosition(int position, QTextLayout::CursorMode mode) const;
@@ -188,13 +241,22 @@ class EntryModel {
 
  private:
   enum class Kind { Separator, Insert, Backspace, Delete, Selection };
-  struct Command {
+  // A step of the history: `length` characters inserted or removed at `position`.
+  struct Step {
     Kind kind;
     int position;  // where the text starts
-    int first;     // where the command's first key acted (Backspace runs grow leftwards)
+    int first;     // where the step's first key acted (Backspace runs grow leftwards)
     int length;    // characters inserted or removed
-    QString text;  // held only while needed: removed text while done, inserted while undone
+    // Held only while needed: the text it removed while it is applied, the text it would insert
+    // again while it is undone.
+    QString text;
     int cursor_before, anchor_before;
+    bool applied = true;
+    // Whether the edit continues this step (typing on at its end, Backspace on before it,
+    // Delete on at it); if so, the step takes it.
+    bool Take(Kind edit, int at, int edit_length, const QString& removed);
+    // The characters of the step that are in the text now (from `position` on).
+    int InText() const { return (kind == Kind::Insert) == applied ? length : 0; }
   };
 
   // No history; `removed`: the text there, where the caller has it already.
@@ -205,8 +267,11 @@ class EntryModel {
   void Edit(Kind kind, int from, int to, const QString& with);
   void RemoveSelectionCommand();
   void SetCursor(int cursor, int anchor, bool separate);
-  void Revert(Command& command);
-  void Reapply(Command& command);
+  // Undoes an applied step or redoes an undone one: the text it holds goes in, and what of it
+  // is in the text comes out to be held.
+  void Flip(Step& step);
+  void Execute(const KeyRow& row, const QKeyEvent& event);
+  void StepBy(const KeyRow& row);
   void TruncateRedo();
   void EnforceBudget();
   // After `removed` characters at `from` were replaced by `inserted`. An edit costs what it
@@ -235,7 +300,7 @@ class EntryModel {
   std::vector<int> strong_;
   int known_ = 0;
 
-  std::vector<Command> history_;
+  std::vector<Step> history_;
   std::size_t done_ = 0;
   qsizetype held_ = 0;
   bool separator_pending_ = false;  // the caret moved: the next edit starts a step
@@ -246,7 +311,8 @@ class EntryModel {
   bool hidden_selection_ = false;
   bool selection_removed_ = false;  // by the edit being made
 
-  Listener* listener_ = nullptr;
+  Listener* listener_;  // never null
+  Delegate* delegate_;  // never null
   // The last segment found, for the screen reader's queries around one offset; kept until the
   // text changes.
   struct Segment {

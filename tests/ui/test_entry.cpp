@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QClipboard>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QLineEdit>
@@ -105,6 +106,36 @@ State Run(const QString& initial, int width, const Keys& keys) {
   const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
   return {field->text(), field->cursorPosition(), field->selectedText(), caret,
           field->grab().toImage().convertToFormat(QImage::Format_RGB32)};
+}
+
+// The model of the entry with the toolkit's bindings and clipboard, as the entry gives it them,
+// beside a line edit.
+class ToolkitDelegate final : public EntryModel::Delegate {
+ public:
+  void SetClipboardText(const QString& text) override {
+    QGuiApplication::clipboard()->setText(text);
+  }
+  QString ClipboardText(QClipboard::Mode mode) override {
+    return QGuiApplication::clipboard()->text(mode);
+  }
+  bool SupportsSelection() const override {
+    return QGuiApplication::clipboard()->supportsSelection();
+  }
+  Qt::LayoutDirection InputDirection() const override {
+    return QGuiApplication::inputMethod()->inputDirection();
+  }
+  bool Matches(const QKeyEvent& event, QKeySequence::StandardKey key) const override {
+    return event.matches(key);
+  }
+  bool HasBindings(QKeySequence::StandardKey key) const override {
+    return !QKeySequence::keyBindings(key).isEmpty();
+  }
+};
+
+void ModelKey(EntryModel& model, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString& text = QString()) {
+  QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+  model.Key(&event);
 }
 
 }  // namespace
@@ -923,6 +954,86 @@ class EntryTest : public QObject {
     }
     QCOMPARE(field->cursorPosition(), 3 * Entry::kStretch);
     QVERIFY(field->layoutStart() > 0);
+  }
+
+  // The model's length limit set low: text beyond it is cut off as the line edit cuts it at its
+  // maxLength.
+  void modelLengthLimitLikeLineEdit_data() {
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("paste that fits") << QString("1234") << 4 << QString("56");
+    QTest::newRow("paste cut to the room left") << QString("1234") << 2 << QString("abcdefghij");
+    QTest::newRow("paste into a full text") << QString("1234567890") << 3 << QString("x");
+    QTest::newRow("paste over a selection")
+        << QString("1234567890") << -1 << QString("abcdefghijkl");
+  }
+  void modelLengthLimitLikeLineEdit() {
+    QFETCH(QString, initial);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    constexpr int kLimit = 10;
+    QLineEdit stock;
+    stock.setMaxLength(kLimit);
+    ToolkitDelegate toolkit;
+    EntryModel model(kLimit);
+    model.SetDelegate(&toolkit);
+    stock.setText(initial);
+    model.SetText(initial);
+    if (cursor < 0) {
+      stock.selectAll();
+      model.SelectAll();
+    } else {
+      stock.setCursorPosition(cursor);
+      model.MoveCursor(cursor, false);
+    }
+    stock.insert(pasted);
+    model.Paste(pasted);
+    QCOMPARE(model.text(), stock.text());
+    QCOMPARE(model.cursor(), stock.cursorPosition());
+    // A key typed into the full text is refused.
+    QTest::keyClick(&stock, Qt::Key_Z);
+    ModelKey(model, Qt::Key_Z, Qt::NoModifier, "z");
+    QCOMPARE(model.text(), stock.text());
+  }
+
+  // A word of any length is one word for the model's word keys and the double click, as in the
+  // line edit.
+  void modelLongWordsLikeLineEdit_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("ten thousand") << 10000;
+    QTest::newRow("a hundred thousand") << 100000;
+  }
+  void modelLongWordsLikeLineEdit() {
+    QFETCH(int, length);
+    const QString text = "ab " + QString(length, QChar('w')) + " cd";
+    QLineEdit stock;
+    stock.setMaxLength(1 << 30);
+    ToolkitDelegate toolkit;
+    EntryModel model;
+    model.SetDelegate(&toolkit);
+    stock.setText(text);
+    model.SetText(text);
+    const auto both = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+      QTest::keyClick(&stock, key, modifiers);
+      ModelKey(model, key, modifiers);
+      QCOMPARE(model.cursor(), stock.cursorPosition());
+      QCOMPARE(model.SelectedText().size(), stock.selectedText().size());
+      QCOMPARE(model.text(), stock.text());
+    };
+    both(Qt::Key_Left, Qt::ControlModifier);
+    both(Qt::Key_Left, Qt::ControlModifier);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(model.cursor(), 3);
+    both(Qt::Key_Right, Qt::ControlModifier);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(model.cursor(), 3 + length + 1);
+    both(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    both(Qt::Key_End, Qt::NoModifier);
+    both(Qt::Key_Left, Qt::ControlModifier);
+    both(Qt::Key_Backspace, Qt::ControlModifier);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(model.text(), QString("ab cd"));
   }
 };
 
