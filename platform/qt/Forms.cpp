@@ -15,14 +15,12 @@
 #include <QScrollBar>
 #include <QWindow>
 
-#include "Accessible.h"
 #include "FormWidgets.h"
 
 TForm::TForm(TComponent* AOwner)
     : TCustomForm(AOwner, new FormWindow),
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
-  InstallAccessibility();
   window_->setWidget(client_);
   SetColor(clBtnFace);
   SetFont(TFont{});

@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 
-#include "Accessible.h"
 #include "Controls.h"
 #include "Dispatch.h"
 #include "Graphics.h"
@@ -46,7 +45,6 @@ class RadioStyle : public QProxyStyle {
 class RadioWidget : public QRadioButton {
  public:
   explicit RadioWidget(TRadioButton* owner) : owner_(owner), style_(new RadioStyle) {
-    InstallAccessibility();
     setAutoExclusive(false);
     // A child of the widget, so that it outlives the widget's own destruction.
     style_->setParent(this);
