@@ -448,6 +448,10 @@ void TGroupBox::SetCaption(std::string_view caption) {
 // ---------------------------------------------------------------------------------------------
 // TRadioButton
 
+void RadioWidget::nextCheckState() {
+  Dispatch([this] { owner_->SetChecked(true); });
+}
+
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner, new RadioWidget(this)) {}
 
 QRadioButton* TRadioButton::Button() const { return static_cast<QRadioButton*>(Widget()); }

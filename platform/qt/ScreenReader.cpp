@@ -14,6 +14,16 @@ QString Told(const QString& text) {
   return ForScreenReaders(text.size() > kToldText ? text.left(kToldText) : text);
 }
 
+// The toolkit's selection event with the caret given at once (the toolkit puts it at the end of
+// the selection, at 0 for none), as a subclass may set it.
+class SelectionEvent : public QAccessibleTextSelectionEvent {
+ public:
+  SelectionEvent(QObject* widget, int start, int end, int cursor)
+      : QAccessibleTextSelectionEvent(widget, start, end) {
+    m_cursorPosition = cursor;
+  }
+};
+
 LabelAccessibleMaker g_label_maker = nullptr;
 
 }  // namespace
@@ -55,8 +65,7 @@ void TellCaretMoved(QObject* widget, int cursor) {
 
 void TellSelectionSet(QObject* widget, int start, int end, int cursor) {
   if (!QAccessible::isActive()) return;
-  QAccessibleTextSelectionEvent selection(widget, start, end);
-  selection.setCursorPosition(cursor);
+  SelectionEvent selection(widget, start, end, cursor);
   QAccessible::updateAccessibility(&selection);
 }
 
