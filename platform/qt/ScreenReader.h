@@ -1,8 +1,9 @@
-// What screen readers are told, and how: the events of the layer's widgets (the entry) and of its
-// painted labels, sent only while a screen reader listens, their texts as a reader can take them;
-// and the way to a label's interface. It knows no widget of the layer: the widgets include it, and
-// the accessibility module (Accessible.h), which makes every widget's interface, registers here
-// what the widgets cannot make themselves.
+// What screen readers are told, and how: the events of the layer's widgets (the entry), sent only
+// while a screen reader listens, their texts as a reader can take them; those of its painted
+// labels, which the label sends once a reader has seen it; and the way to a label's interface. It
+// knows no widget of the layer: the widgets include it, and the accessibility module
+// (Accessible.h), which makes every widget's interface, registers here what the widgets cannot make
+// themselves.
 #pragma once
 
 #include <QString>
@@ -15,9 +16,9 @@ class TLabel;
 // blank; the reader gets that blank, and the text after it.
 QString ForScreenReaders(QString text);
 
-// An edit of a widget's text, told as the line edit tells it: a text is told by its first 2^24
-// characters (ForScreenReaders). A text set as a whole is told as inserted into an empty text,
-// removed to leave it empty, or else replaced.
+// An edit of a widget's text, told as the line edit tells it, each text by at most its first 2^24
+// characters, as ForScreenReaders gives them. A text set as a whole is told as inserted into an
+// empty text, removed to leave it empty, or else replaced.
 void TellTextInserted(QObject* widget, int position, const QString& text);
 void TellTextRemoved(QObject* widget, int position, const QString& text);
 void TellTextSet(QObject* widget, const QString& old_text, const QString& new_text);
