@@ -15,6 +15,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "RadioWidget.h"
+#include "ScreenReader.h"
 
 namespace {
 
@@ -434,15 +435,10 @@ QAccessibleInterface* LayerFactory(const QString&, QObject* object) {
 void InstallAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(LayerFactory);
+    SetLabelAccessibleMaker(
+        [](const TLabel* label) -> QAccessibleInterface* { return new LabelAccessible(label); });
     InstallAtSpiGuard();
     return true;
   }();
   (void)installed;
-}
-
-QAccessibleInterface* NewLabelAccessible(const TLabel* label) { return new LabelAccessible(label); }
-
-QString ForScreenReaders(QString text) {
-  text.replace(QChar::Null, QChar::Space);  // no copy without a NUL
-  return text;
 }

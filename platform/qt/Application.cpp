@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QWidget>
 
+#include "Accessible.h"
 #include "CaretBlink.h"
 #include "DesktopSettings.h"
 #include "FailureBox.h"
@@ -92,6 +93,8 @@ TApplication::TApplication(int& argc, char** argv, int start_request)
       qt_.get(), &QGuiApplication::saveStateRequest, qt_.get(),
       [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 #endif
+  // Every widget of the layer is made after this: screen readers get their interfaces from it.
+  InstallAccessibility();
   Application = this;
   SetFailureHandler(this);
 }

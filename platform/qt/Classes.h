@@ -45,7 +45,7 @@ class TComponent : public TObject {
 
   // The owned component named `name`, or null.
   TComponent* FindComponent(std::string_view name) const;
-  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  int ComponentCount() const { return static_cast<int>(std::ssize(components_)); }
   TComponent* Components(int index) const { return components_.at(index); }
 
   // Destroys every owned component, newest first.

@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 
-#include "Accessible.h"
 #include "Entry.h"
 #include "RadioWidget.h"
+#include "ScreenReader.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ QAccessibleInterface* TLabel::AccessibleInterface() const {
   if (accessible_id_ != 0) return QAccessible::accessibleInterface(accessible_id_);
   if (AccessibleName().empty() || Parent() == nullptr) return nullptr;
   QAccessibleInterface* iface = NewLabelAccessible(this);
-  accessible_id_ = QAccessible::registerAccessibleInterface(iface);
+  if (iface != nullptr) accessible_id_ = QAccessible::registerAccessibleInterface(iface);
   return iface;
 }
 
@@ -310,24 +310,14 @@ void TLabel::SetCaption(std::string_view caption) {
   Invalidate();
   // Only once a screen reader has seen the label: before that, nobody needs to hear of it.
   if (accessible_id_ != 0) {
-    QAccessibleInterface* iface = QAccessible::accessibleInterface(accessible_id_);
-    const QString new_text = QString::fromStdString(caption_);
-    if (!old_text.isEmpty()) {
-      QAccessibleTextRemoveEvent removed(iface, 0, old_text);
-      QAccessible::updateAccessibility(&removed);
-    }
-    if (!new_text.isEmpty()) {
-      QAccessibleTextInsertEvent inserted(iface, 0, new_text);
-      QAccessible::updateAccessibility(&inserted);
-    }
+    TellCaptionChanged(QAccessible::accessibleInterface(accessible_id_), old_text,
+                       QString::fromStdString(caption_));
   }
 }
 
 void TLabel::AccessibleNameChanged() {
   if (accessible_id_ == 0) return;
-  QAccessibleEvent changed(QAccessible::accessibleInterface(accessible_id_),
-                           QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&changed);
+  TellNameChanged(QAccessible::accessibleInterface(accessible_id_));
 }
 
 void TLabel::SetAutoSize(bool auto_size) {
@@ -457,6 +447,10 @@ void TGroupBox::SetCaption(std::string_view caption) {
 
 // ---------------------------------------------------------------------------------------------
 // TRadioButton
+
+void RadioWidget::nextCheckState() {
+  Dispatch([this] { owner_->SetChecked(true); });
+}
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner, new RadioWidget(this)) {}
 

@@ -196,7 +196,7 @@ class TLabel : public TGraphicControl {
   void Paint(QPainter& painter, const QPalette& palette) const override;
 
   // The label's accessible object, made when first asked for; null without an accessible
-  // name or without a parent.
+  // name, without a parent, or before the accessibility module is installed.
   QAccessibleInterface* AccessibleInterface() const;
 
   void Loaded() override;

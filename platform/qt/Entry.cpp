@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -26,8 +25,8 @@
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 
-#include "Accessible.h"
 #include "Dispatch.h"
+#include "ScreenReader.h"
 #include "X11Selection.h"
 
 namespace {
@@ -59,16 +58,6 @@ QString Displayed(QStringView text) {
       c = QChar(0x20);
   }
   return shown;
-}
-
-// A text inserted or removed as screen readers are told of it: at most kToldText characters, its
-// first ones. The event goes over D-Bus, whose messages hold at most 128 MiB; a longer one is not
-// sent, only made (the text converted to UTF-8, then copied into the message: gigabytes at the
-// length limit). A reader that wants more asks for the text.
-constexpr qsizetype kToldText = qsizetype{1} << 24;  // at most 48 MiB in UTF-8
-
-QString Told(const QString& text) {
-  return ForScreenReaders(text.size() > kToldText ? text.left(kToldText) : text);
 }
 
 // The line edit the entry reads how the style treats a line edit from, and draws its frame for: a
@@ -118,7 +107,6 @@ ToolkitDelegate g_toolkit_delegate;
 }  // namespace
 
 Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FrameProbe>(this)) {
-  InstallAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAttribute(Qt::WA_KeyCompression);
@@ -166,27 +154,9 @@ void Entry::setText(const QString& text) {
   const int cursor = model_.cursor();
   const bool moved = cursor != announced_cursor_;
   announced_cursor_ = cursor;
-  if (QAccessible::isActive()) {
-    if (had_selection) {
-      QAccessibleTextSelectionEvent selection(this, -1, -1);
-      selection.setCursorPosition(cursor);
-      QAccessible::updateAccessibility(&selection);
-    }
-    if (moved) {
-      QAccessibleTextCursorEvent caret(this, cursor);
-      QAccessible::updateAccessibility(&caret);
-    }
-    if (old.isEmpty()) {
-      QAccessibleTextInsertEvent event(this, 0, Told(model_.text()));
-      QAccessible::updateAccessibility(&event);
-    } else if (model_.text().isEmpty()) {
-      QAccessibleTextRemoveEvent event(this, 0, Told(old));
-      QAccessible::updateAccessibility(&event);
-    } else {
-      QAccessibleTextUpdateEvent event(this, 0, Told(old), Told(model_.text()));
-      QAccessible::updateAccessibility(&event);
-    }
-  }
+  if (had_selection) TellSelectionSet(this, -1, -1, cursor);
+  if (moved) TellCaretMoved(this, cursor);
+  TellTextSet(this, old, model_.text());
   hscroll_ = 0;
   RestartBlink();
   update();
@@ -252,16 +222,9 @@ void Entry::SelectionSet() {
   const int cursor = model_.cursor();
   const bool moved = cursor != announced_cursor_;
   announced_cursor_ = cursor;
-  if (!QAccessible::isActive()) return;
   const bool selected = hasSelectedText();
-  QAccessibleTextSelectionEvent selection(this, selected ? selectionStart() : -1,
-                                          selected ? selectionEnd() : -1);
-  selection.setCursorPosition(cursor);
-  QAccessible::updateAccessibility(&selection);
-  if (!selected && moved) {
-    QAccessibleTextCursorEvent caret(this, cursor);
-    QAccessible::updateAccessibility(&caret);
-  }
+  TellSelectionSet(this, selected ? selectionStart() : -1, selected ? selectionEnd() : -1, cursor);
+  if (!selected && moved) TellCaretMoved(this, cursor);
 }
 
 void Entry::CaretSet() {
@@ -269,9 +232,7 @@ void Entry::CaretSet() {
   const int cursor = model_.cursor();
   if (cursor == announced_cursor_) return;
   announced_cursor_ = cursor;
-  if (!QAccessible::isActive()) return;
-  QAccessibleTextCursorEvent caret(this, cursor);
-  QAccessible::updateAccessibility(&caret);
+  TellCaretMoved(this, cursor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -977,13 +938,7 @@ void Entry::dropEvent(QDropEvent* event) {
 // Screen readers
 
 void Entry::NotifyAccessible(int position, const QString& removed, const QString& inserted) {
-  if (!QAccessible::isActive()) return;
-  if (!removed.isEmpty()) {
-    QAccessibleTextRemoveEvent event(this, position, Told(removed));
-    QAccessible::updateAccessibility(&event);
-  }
-  if (!inserted.isEmpty() || removed.isEmpty()) {  // an insertion of nothing is told as such
-    QAccessibleTextInsertEvent event(this, position, Told(inserted));
-    QAccessible::updateAccessibility(&event);
-  }
+  if (!removed.isEmpty()) TellTextRemoved(this, position, removed);
+  // An insertion of nothing is told as such.
+  if (!inserted.isEmpty() || removed.isEmpty()) TellTextInserted(this, position, inserted);
 }

@@ -15,14 +15,14 @@
 #include <QScrollBar>
 #include <QWindow>
 
-#include "Accessible.h"
+#include "Dispatch.h"
 #include "FormWidgets.h"
+#include "Graphics.h"
 
 TForm::TForm(TComponent* AOwner)
     : TCustomForm(AOwner, new FormWindow),
       window_(static_cast<FormWindow*>(Widget())),
       client_(new FormClient(this)) {
-  InstallAccessibility();
   window_->setWidget(client_);
   SetColor(clBtnFace);
   SetFont(TFont{});
@@ -315,4 +315,87 @@ bool TForm::CloseRequested() {
     return false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The form's widgets: their events go to the form
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (form_ == nullptr) return QScrollArea::eventFilter(watched, event);
+  bool handled = false;
+  Dispatch([&] { handled = form_->FilterEvent(watched, event); });
+  return handled;
+}
+
+bool FormWindow::focusNextPrevChild(bool next) {
+  if (form_ == nullptr) return QScrollArea::focusNextPrevChild(next);
+  Dispatch([&] { form_->FocusNextPrev(next); });
+  return true;
+}
+
+bool FormWindow::event(QEvent* event) {
+  if (form_ == nullptr) return QScrollArea::event(event);
+  switch (event->type()) {
+    case QEvent::WindowActivate:
+      Dispatch([&] { form_->WindowActivated(); });
+      break;
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      Dispatch([&] { form_->FitFrame(); });
+      break;
+    default:
+      break;
+  }
+  return QScrollArea::event(event);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  if (form_ == nullptr) return QScrollArea::closeEvent(event);
+  bool close = true;
+  Dispatch([&] { close = form_->CloseRequested(); });
+  if (close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  if (form_ == nullptr) return QScrollArea::keyPressEvent(event);
+  bool handled = false;
+  Dispatch([&] { handled = form_->FilterEvent(this, event); });
+  if (!handled) QScrollArea::keyPressEvent(event);
+}
+
+void FormClient::paintEvent(QPaintEvent* event) {
+  Dispatch([&] {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(event->rect(), ColorToQColor(form_->Color(), palette()));
+    for (const TControl* control : form_->Controls()) {
+      const auto* graphic = dynamic_cast<const TGraphicControl*>(control);
+      if (graphic == nullptr) continue;
+      const QRect bounds = graphic->BoundsRect();
+      if (!bounds.intersects(event->rect())) continue;
+      painter.save();
+      painter.setClipRect(bounds);
+      painter.translate(bounds.topLeft());
+      graphic->Paint(painter, palette());
+      painter.restore();
+    }
+  });
+}
+
+void FormClient::mouseMoveEvent(QMouseEvent* event) {
+  Dispatch([&] {
+    const TGraphicControl* under = form_->GraphicControlAt(event->position().toPoint());
+    const TCursor cursor = under != nullptr ? under->Cursor() : TCursor::crDefault;
+    if (cursor == TCursor::crDefault) {
+      unsetCursor();
+    } else {
+      setCursor(ToQtCursor(cursor));
+    }
+  });
+  QWidget::mouseMoveEvent(event);
 }

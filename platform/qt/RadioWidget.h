@@ -1,5 +1,6 @@
 // The radio button widget of the layer (TRadioButton's), with the application's style adjusted
-// to the desktop the layouts are made for.
+// to the desktop the layouts are made for. What it does to its control (a click checks it) is in
+// Controls.cpp, with the control.
 #pragma once
 
 #include <QApplication>
@@ -7,10 +8,9 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 
-#include "Accessible.h"
-#include "Controls.h"
-#include "Dispatch.h"
 #include "Graphics.h"
+
+class TRadioButton;
 
 // The application's style with the radio button of the desktop the layouts are made for: a
 // 13-pixel indicator (at 96 pixels per inch) and a 2-pixel gap before the caption, where Qt's
@@ -46,7 +46,6 @@ class RadioStyle : public QProxyStyle {
 class RadioWidget : public QRadioButton {
  public:
   explicit RadioWidget(TRadioButton* owner) : owner_(owner), style_(new RadioStyle) {
-    InstallAccessibility();
     setAutoExclusive(false);
     // A child of the widget, so that it outlives the widget's own destruction.
     style_->setParent(this);
@@ -56,9 +55,7 @@ class RadioWidget : public QRadioButton {
   const TRadioButton* Owner() const { return owner_; }
 
  protected:
-  void nextCheckState() override {
-    Dispatch([this] { owner_->SetChecked(true); });
-  }
+  void nextCheckState() override;
 
  private:
   TRadioButton* owner_;

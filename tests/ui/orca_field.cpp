@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "Accessible.h"
 #include "Entry.h"
 #include "Graphics.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   QApplication app(argc, argv);
+  InstallAccessibility();  // as the application object installs it, before the entry is made
   const bool entry = argc >= 2 && std::strcmp(argv[1], "entry") == 0;
   if (argc < 2 || (!entry && std::strcmp(argv[1], "lineedit") != 0)) {
     std::fprintf(stderr, "usage: orca_field entry|lineedit [TEXT]\n");

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Accessible.h"
 #include "Entry.h"
 
 namespace {
@@ -61,6 +62,7 @@ class TestSelection : public QObject {
 
  private slots:
   void initTestCase() {
+    InstallAccessibility();  // as the application object installs it; this test makes none
     if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs the X11 platform");
     QVERIFY2(!qEnvironmentVariableIsEmpty("VUZ_SELECTION_OWNER"),
              "VUZ_SELECTION_OWNER names no owner");
