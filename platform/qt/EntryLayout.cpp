@@ -100,7 +100,13 @@ std::pair<int, int> EntryLayout::Stretch() const {
     // before the caret in place); else centre it on the caret.
     if (near_start || near_end || model_.cursor() < start || model_.cursor() > end || start >= size)
       start = model_.cursor() - kStretch / 2;
-    start = model_.SnapBack(std::clamp(start, 0, size - kStretch));
+    const int from = std::clamp(start, 0, size - kStretch);
+    start = model_.SnapBack(from);
+    // A stretch at the end of the text reaches it: where its start falls inside a character, it
+    // begins at a character's start after that point instead (taken back, the stretch would stop
+    // short of the end, and the last characters and the caret after them stay out of it).
+    if (from == size - kStretch && start < from)
+      start = model_.SnapBack(from + EntryModel::kLongestCharacter + 1);
     end = model_.SnapBack(std::min(size, start + kStretch));
     if (end < size && model_.text().at(end).isLowSurrogate()) --end;
   }

@@ -125,6 +125,11 @@ class EntryLayoutTest : public QObject {
     const QString pairs = QStringLiteral("ab") + Repeated(QString::fromUcs4(U"\U0001D400"), 8000);
     QTest::newRow("pairs: centred") << pairs << QList<int>{5000} << 0 << 3976 << 6024;
     QTest::newRow("pairs: at the end") << pairs << QList<int>{} << 0 << 5954 << 8002;
+    // One more at the end: the last 2048 units begin inside a pair. The stretch begins after a
+    // later pair's start (at most a longest character on) and takes in the last character, the
+    // caret after it.
+    QTest::newRow("pairs: the stretch at the end reaches the end")
+        << pairs + QStringLiteral("z") << QList<int>{} << 0 << 6468 << 8003;
   }
 
   void stretch() {
