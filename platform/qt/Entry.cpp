@@ -1,7 +1,6 @@
 #include "Entry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include <QApplication>
@@ -10,7 +9,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethod>
@@ -46,18 +44,6 @@ QString Tr(const char* text) { return QCoreApplication::translate("QLineEdit", t
 bool OffersText(const QMimeData* offered) {
   if (offered == nullptr || !offered->hasText()) return false;
   return offered->metaObject() != &QMimeData::staticMetaObject || !offered->text().isEmpty();
-}
-
-// The text as the line edit shows it: control characters (but tabs) and separators of lines,
-// paragraphs and objects as blanks, so that no font draws a box for them.
-QString Displayed(QStringView text) {
-  QString shown = text.toString();
-  for (QChar& c : shown) {
-    if ((c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
-      c = QChar(0x20);
-  }
-  return shown;
 }
 
 // The line edit the entry reads how the style treats a line edit from, and draws its frame for: a
@@ -115,7 +101,6 @@ Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FramePr
   setMouseTracking(true);
   setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);  // text dropped on the entry goes in where it is dropped
-  layout_.setCacheEnabled(true);
   model_.SetListener(this);
   model_.SetDelegate(&g_toolkit_delegate);
   QObject::connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
@@ -157,7 +142,7 @@ void Entry::setText(const QString& text) {
   if (had_selection) TellSelectionSet(this, -1, -1, cursor);
   if (moved) TellCaretMoved(this, cursor);
   TellTextSet(this, old, model_.text());
-  hscroll_ = 0;
+  layout_.ResetScroll();
   RestartBlink();
   update();
 }
@@ -192,10 +177,7 @@ void Entry::paste(QClipboard::Mode mode) {
 }
 
 void Entry::TextChanged(int position, const QString& removed, const QString& inserted) {
-  layout_dirty_ = true;
-  prefix_widths_.resize(
-      std::min(prefix_widths_.size(), static_cast<std::size_t>(position / kPrefixChunk)));
-  if (position < prefix_at_) prefix_at_ = -1;
+  layout_.TextChanged(position);
   if (!setting_text_) NotifyAccessible(position, removed, inserted);
   update();
   updateMicroFocus();
@@ -204,7 +186,7 @@ void Entry::TextChanged(int position, const QString& removed, const QString& ins
 void Entry::CursorChanged(int old_cursor, int old_anchor) {
   const int cursor = model_.cursor(), anchor = model_.anchor();
   if (old_cursor == cursor && old_anchor == anchor) return;
-  if (preedit_.isEmpty()) {
+  if (preedit_.text.isEmpty()) {
     QStyleOptionFrame option;
     InitStyleOption(&option);
     cursor_visible_ = hasSelectedText() ? style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected,
@@ -286,170 +268,16 @@ QPalette Entry::LinePalette() const {
   return line;
 }
 
-// The line is as high as the font, or as the laid-out text where that is higher (characters
-// from a taller fallback font, as an enclosing mark may be: the highest ascent less its leading,
-// and the deepest descent, rounded), centred in the contents, as the line edit centres it (seen
-// with Qt 6.4 and 6.8 on fallback fonts of several sizes).
+// The line, as high as its layout makes it, centred in the contents, as the line edit centres it.
 QRect Entry::LineRect(const QRect& r) const {
-  const QFontMetrics fm = fontMetrics();
-  EnsureLayout();
-  const QTextLine line = layout_.lineAt(0);
-  const qreal ascent = std::max(line.ascent() - line.leading(), QFontMetricsF(font()).ascent());
-  const int height = std::max(fm.height(), qRound(ascent + line.descent()));
+  const int height = layout_.Height();
   const int top = r.y() + (r.height() - height + 1) / 2;
   return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, height);
 }
 
-int Entry::layoutStart() const {
-  EnsureLayout();
-  return layout_start_;
-}
+int Entry::layoutStart() const { return layout_.Start(); }
 
-int Entry::layoutLength() const {
-  EnsureLayout();
-  return layout_end_ - layout_start_;
-}
-
-// The whole text where it is short enough; else a stretch of it around the caret.
-std::pair<int, int> Entry::Stretch() const {
-  const int size = static_cast<int>(model_.text().size());
-  if (size <= kWholeLayoutLimit) return {0, size};
-  int start = layout_start_;
-  int end = layout_end_;
-  const bool near_start = start > 0 && model_.cursor() < start + kStretchMargin;
-  const bool near_end = end < size && model_.cursor() > end - kStretchMargin;
-  if (layout_dirty_ || near_start || near_end || end > size || end - start < kStretch / 2) {
-    // Keep the stretch where it is while the caret is well inside (typing keeps the text
-    // before the caret in place); else centre it on the caret.
-    if (near_start || near_end || model_.cursor() < start || model_.cursor() > end || start >= size)
-      start = model_.cursor() - kStretch / 2;
-    start = model_.SnapBack(std::clamp(start, 0, size - kStretch));
-    end = model_.SnapBack(std::min(size, start + kStretch));
-    if (end < size && model_.text().at(end).isLowSurrogate()) --end;
-  }
-  return {start, end};
-}
-
-void Entry::LayOut(int start, int end) const {
-  layout_.setFont(font());
-  layout_.setText(Displayed(QStringView(model_.text()).mid(start, end - start)));
-  QTextOption option = layout_.textOption();
-  option.setTextDirection(model_.direction());
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  layout_.setTextOption(option);
-  if (!preedit_.isEmpty() && model_.cursor() >= start && model_.cursor() <= end) {
-    layout_.setPreeditArea(model_.cursor() - start, preedit_);
-    QList<QTextLayout::FormatRange> formats = preedit_formats_;
-    for (QTextLayout::FormatRange& range : formats) range.start += model_.cursor() - start;
-    layout_.setFormats(formats);
-  } else {
-    layout_.setPreeditArea(-1, QString());
-    layout_.clearFormats();
-  }
-  layout_.beginLayout();
-  QTextLine line = layout_.createLine();
-  layout_.endLayout();
-  ascent_ = qRound(line.ascent());
-}
-
-void Entry::EnsureLayout() const {
-  const auto [start, end] = Stretch();
-  if (!layout_dirty_ && start == layout_start_ && end == layout_end_) return;
-  // A stretch that moved keeps the caret where it was on the screen.
-  const bool moved = start != layout_start_;
-  layout_start_ = start;
-  layout_end_ = end;
-  layout_dirty_ = false;
-  LayOut(start, end);
-  // Where the text before the stretch is short enough to measure, the stretch lies where the
-  // whole text's layout puts it, to the fraction of a pixel, and the scroll is the line edit's;
-  // past that, a stretch that moved keeps the caret where it was on the screen.
-  const int old_base = base_;
-  const bool was_exact = exact_;
-  exact_ = start == 0 || (model_.direction() == Qt::LeftToRight && start <= kMeasuredPrefix);
-  const qreal before = start == 0 || !exact_ ? 0 : PrefixWidth(start);
-  base_ = static_cast<int>(std::floor(before));
-  phase_ = before - base_;
-  if (moved && exact_ && was_exact) {
-    hscroll_ += old_base - base_;
-  } else if (moved) {
-    hscroll_ = CursorX() - caret_screen_x_;
-  }
-}
-
-// The width of the text before `position` as the whole text's layout has it, summed over
-// chunks whose widths are kept until the text before their end changes.
-qreal Entry::PrefixWidth(int position) const {
-  if (position == prefix_at_) return prefix_width_;
-  const QFontMetricsF metrics(font());
-  const QString& text = model_.text();
-  const std::size_t chunks = static_cast<std::size_t>(position / kPrefixChunk);
-  while (prefix_widths_.size() < chunks) {
-    const qsizetype from = static_cast<qsizetype>(prefix_widths_.size()) * kPrefixChunk;
-    const qreal sum = prefix_widths_.empty() ? 0 : prefix_widths_.back();
-    prefix_widths_.push_back(
-        sum + metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, kPrefixChunk))));
-  }
-  const qsizetype from = static_cast<qsizetype>(chunks) * kPrefixChunk;
-  prefix_at_ = position;
-  prefix_width_ =
-      (chunks > 0 ? prefix_widths_[chunks - 1] : 0) +
-      metrics.horizontalAdvance(Displayed(QStringView(text).mid(from, position - from)));
-  return prefix_width_;
-}
-
-int Entry::CursorX() const {
-  const QTextLine line = layout_.lineAt(0);
-  const int at = std::clamp(model_.cursor(), layout_start_, layout_end_) - layout_start_;
-  return qRound(line.cursorToX(at + (preedit_.isEmpty() ? 0 : preedit_cursor_)) + phase_);
-}
-
-// The line edit's scrolling, over the stretch: the caret stays inside the line, a text that fits
-// is aligned, and the ends of the text, where they are laid out, do not leave the edges. The
-// rule takes one step each time the line edit paints, and one step may not be its last: after
-// an edit that shortens a scrolled text before the caret, the first step puts the caret at the
-// left edge, the next brings the end of the text to the right edge. So each paint takes a step
-// from the scroll on the screen, as the line edit's does, and only a paint: the entry's other
-// questions (the caret's rectangle, where a point falls, which the input method asks after each
-// change) answer with the step the next paint will take when what the scroll depends on has
-// changed since the last paint, else with the scroll on the screen, and leave it as it is (an
-// input method asking twice between two paints takes no second step).
-int Entry::UpdateScroll(bool painting) const {
-  EnsureLayout();
-  const QRect line_rect = LineRect(ContentsRect());
-  const int width = line_rect.width();
-  const int cix = CursorX();
-  const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
-  const bool whole = layout_start_ == 0 && layout_end_ == model_.text().size();
-  const ScrollInputs inputs{
-      width, cix, used, layout_start_, layout_end_, model_.size(), model_.direction(), hscroll_};
-  if (!painting && inputs == scroll_inputs_) return hscroll_;
-  int scroll = hscroll_;
-  if (whole && used <= width) {
-    scroll = QStyle::visualAlignment(model_.direction(), Qt::AlignLeft) & Qt::AlignRight
-                 ? used - width + 1
-                 : 0;
-  } else if (cix - scroll >= width) {
-    scroll = cix - width + 1;
-  } else if (cix - scroll < 0 && (scroll < used || layout_end_ < model_.size())) {
-    scroll = cix;
-  } else if (used - scroll < width &&
-             (whole || model_.direction() == Qt::LeftToRight ? layout_end_ == model_.text().size()
-                                                             : layout_start_ == 0)) {
-    scroll = used - width + 1;
-  } else if (whole ||
-             (model_.direction() == Qt::LeftToRight ? layout_start_ == 0
-                                                    : layout_end_ == model_.text().size())) {
-    scroll = std::max(0, scroll);
-  }
-  if (painting) {
-    hscroll_ = scroll;
-    caret_screen_x_ = cix - hscroll_;
-    scroll_inputs_ = inputs;
-    scroll_inputs_.hscroll = hscroll_;
-  }
-  return scroll;
-}
+int Entry::layoutLength() const { return layout_.End() - layout_.Start(); }
 
 void Entry::paintEvent(QPaintEvent*) {
   Dispatch([this] {
@@ -460,62 +288,46 @@ void Entry::paintEvent(QPaintEvent*) {
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, &Probe());
     const QRect r = ContentsRect();
     p.setClipRect(r);
-    UpdateScroll(true);
     const QRect line_rect = LineRect(r);
-    const QFontMetrics fm = fontMetrics();
-    const QPointF top_left =
-        QPointF(line_rect.topLeft() - QPoint(hscroll_, ascent_ - fm.ascent())) + QPointF(phase_, 0);
+    layout_.Scroll(line_rect.width(), true);
+    const QPointF top_left = layout_.Origin(line_rect.topLeft());
     p.setPen(pal.text().color());
+    const int layout_start = layout_.Start();
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
-      const int from = std::max(selectionStart(), layout_start_);
-      const int to = std::min(selectionEnd(), layout_end_);
+      const int from = std::max(selectionStart(), layout_start);
+      const int to = std::min(selectionEnd(), layout_.End());
       QTextLayout::FormatRange range;
-      range.start = from - layout_start_;
+      range.start = from - layout_start;
       range.length = std::max(0, to - from);
       range.format.setBackground(pal.brush(QPalette::Highlight));
       range.format.setForeground(pal.brush(QPalette::HighlightedText));
       selections.append(range);
     }
-    layout_.draw(&p, top_left, selections, r);
+    const QTextLayout& laid = layout_.Laid();
+    laid.draw(&p, top_left, selections, r);
     if (cursor_visible_ && blink_on_) {
-      const int at = model_.cursor() - layout_start_ + (preedit_.isEmpty() ? 0 : preedit_cursor_);
-      layout_.drawCursor(&p, top_left, at,
-                         style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
+      laid.drawCursor(&p, top_left, layout_.CaretIndex(),
+                      style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
     }
   });
 }
 
 QRect Entry::cursorRect() const {
-  const int scroll = UpdateScroll();
-  return CaretRectAt(CursorX(), scroll);
+  const QRect line = Line();
+  return layout_.CaretRect(line.width()).translated(line.topLeft());
 }
 
 // The caret's rectangle if it stood at `position` (in the stretch, or at its nearer end).
 QRect Entry::RectAt(int position) const {
-  const int scroll = UpdateScroll();
-  const int at = std::clamp(position, layout_start_, layout_end_) - layout_start_;
-  return CaretRectAt(qRound(layout_.lineAt(0).cursorToX(at) + phase_), scroll);
-}
-
-QRect Entry::CaretRectAt(int layout_x, int scroll) const {
-  const QRect line_rect = LineRect(ContentsRect());
-  const QTextLine line = layout_.lineAt(0);
-  const int x = line_rect.x() - scroll + layout_x;
-  const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
-  return QRect(x - 5, y, 1 + 9, qRound(line.height()) + 1);
+  const QRect line = Line();
+  return layout_.CaretRectAt(position, line.width()).translated(line.topLeft());
 }
 
 QRect Entry::characterRect(int offset) const {
-  const int scroll = UpdateScroll();
-  if (offset < layout_start_ || offset >= layout_end_) return QRect();
-  const QRect line_rect = LineRect(ContentsRect());
-  const QTextLine line = layout_.lineAt(0);
-  const int x1 = qRound(line.cursorToX(offset - layout_start_) + phase_);
-  const int x2 = qRound(line.cursorToX(offset + 1 - layout_start_) + phase_);
-  const int y = line_rect.y() - (ascent_ - fontMetrics().ascent());
-  return QRect(line_rect.x() - scroll + std::min(x1, x2), y, std::max(1, std::abs(x2 - x1)),
-               qRound(line.height()));
+  const QRect line = Line();
+  const QRect at = layout_.CharacterRect(offset, line.width());
+  return at.isNull() ? QRect() : at.translated(line.topLeft());
 }
 
 int Entry::positionAt(int x) const {
@@ -524,9 +336,8 @@ int Entry::positionAt(int x) const {
 
 // With a composition, positions after the caret in the layout count its characters too.
 int Entry::LayoutPositionAt(int x) const {
-  const int scroll = UpdateScroll();
-  const QRect line_rect = LineRect(ContentsRect());
-  return layout_start_ + layout_.lineAt(0).xToCursor(x - line_rect.x() + scroll - phase_);
+  const QRect line = Line();
+  return layout_.PositionAt(x - line.x(), line.width());
 }
 
 // The sizes the style gives a line edit of the entry's font.
@@ -594,9 +405,7 @@ void Entry::focusOutEvent(QFocusEvent* event) {
 void Entry::changeEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::FontChange:
-      layout_dirty_ = true;
-      prefix_widths_.clear();
-      prefix_at_ = -1;
+      layout_.SetFont(font());
       update();
       break;
     case QEvent::ActivationChange:
@@ -691,14 +500,14 @@ void Entry::keyReleaseEvent(QKeyEvent* event) {
 void Entry::inputMethodEvent(QInputMethodEvent* event) {
   Dispatch([&] {
     int selection_start = -1, selection_length = 0;
-    preedit_formats_.clear();
-    preedit_cursor_ = static_cast<int>(event->preeditString().size());
+    preedit_.formats.clear();
+    preedit_.cursor = static_cast<int>(event->preeditString().size());
     for (const QInputMethodEvent::Attribute& a : event->attributes()) {
       if (a.type == QInputMethodEvent::Cursor) {
-        preedit_cursor_ = a.start;
+        preedit_.cursor = a.start;
       } else if (a.type == QInputMethodEvent::TextFormat) {
         const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
-        if (format.isValid()) preedit_formats_.append({a.start, a.length, format});
+        if (format.isValid()) preedit_.formats.append({a.start, a.length, format});
       } else if (a.type == QInputMethodEvent::Selection) {
         selection_start = a.start;
         selection_length = a.length;
@@ -711,11 +520,11 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
       } else if (!event->preeditString().isEmpty()) {
         model_.Compose();
       }
-      preedit_ = event->preeditString();
-      if (selection_start >= 0 && preedit_.isEmpty())
+      preedit_.text = event->preeditString();
+      if (selection_start >= 0 && preedit_.text.isEmpty())
         model_.SetSelection(selection_start, selection_length);
     });
-    layout_dirty_ = true;
+    layout_.Invalidate();
     updateMicroFocus();
   });
   event->accept();
@@ -766,9 +575,9 @@ QVariant Entry::inputMethodQuery(Qt::InputMethodQuery query) const {
 // method's, as in the line edit: a click there tells the input method where in the composition
 // it fell, when the button is released; nothing else happens to the entry.
 bool Entry::MouseToInputMethod(QMouseEvent* event) {
-  if (preedit_.isEmpty()) return false;
+  if (preedit_.text.isEmpty()) return false;
   const int in_preedit = LayoutPositionAt(qRound(event->position().x())) - model_.cursor();
-  if (in_preedit < 0 || in_preedit > preedit_.size()) return false;
+  if (in_preedit < 0 || in_preedit > preedit_.text.size()) return false;
   if (event->type() == QEvent::MouseButtonRelease)
     QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, in_preedit);
   return true;
@@ -777,13 +586,11 @@ bool Entry::MouseToInputMethod(QMouseEvent* event) {
 // A click beside the composition ends it before the caret moves, as the line edit's does: the
 // input method is asked to commit it, and what it leaves composed is taken down.
 void Entry::CommitPreedit() {
-  if (preedit_.isEmpty()) return;
+  if (preedit_.text.isEmpty()) return;
   QGuiApplication::inputMethod()->commit();
-  if (preedit_.isEmpty()) return;
-  preedit_.clear();
-  preedit_formats_.clear();
-  preedit_cursor_ = 0;
-  layout_dirty_ = true;
+  if (preedit_.text.isEmpty()) return;
+  preedit_ = EntryLayout::Preedit();
+  layout_.Invalidate();
   update();
 }
 

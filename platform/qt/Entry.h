@@ -62,6 +62,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include "EntryLayout.h"
 #include "EntryModel.h"
 
 class QLineEdit;
@@ -69,12 +70,11 @@ class QStyleOptionFrame;
 
 class Entry : public QWidget, private EntryModel::Listener {
  public:
-  // Texts up to this length are laid out whole.
-  static constexpr int kWholeLayoutLimit = 4096;
-  // The length of the stretch laid out of a longer text, and how near its ends the caret may
-  // come before the stretch moves.
-  static constexpr int kStretch = 2048;
-  static constexpr int kStretchMargin = 256;
+  // Texts up to this length are laid out whole; a longer one in a stretch of about kStretch
+  // characters, which moves when the caret comes within kStretchMargin of its ends (EntryLayout).
+  static constexpr int kWholeLayoutLimit = EntryLayout::kWholeLayoutLimit;
+  static constexpr int kStretch = EntryLayout::kStretch;
+  static constexpr int kStretchMargin = EntryLayout::kStretchMargin;
 
   explicit Entry(QWidget* parent = nullptr);
   ~Entry() override;
@@ -160,54 +160,21 @@ class Entry : public QWidget, private EntryModel::Listener {
   const QLineEdit& Probe() const;
   QPalette LinePalette() const;  // the colours a line edit would be painted in here
   QRect LineRect(const QRect& contents) const;
-  void EnsureLayout() const;              // the stretch around the caret laid out
-  std::pair<int, int> Stretch() const;    // the part of the text to lay out: start, end
-  void LayOut(int start, int end) const;  // that part laid out in layout_, with the preedit
-  // The horizontal scroll that shows the caret: one step of the line edit's rule at each paint;
-  // for the other questions, the step the next paint will take where what it depends on has
-  // changed since the last paint (the scroll on the screen is left as it is).
-  int UpdateScroll(bool painting = false) const;
-  int CursorX() const;               // the caret's x in the layout
-  QRect RectAt(int position) const;  // the caret's rectangle at a position, for input methods
-  QRect CaretRectAt(int layout_x, int scroll) const;  // at an x of the layout
-  int LayoutPositionAt(int x) const;            // positionAt counting a composition's characters
+  QRect Line() const { return LineRect(ContentsRect()); }  // the line the text is shown in
+  QRect RectAt(int position) const;   // the caret's rectangle at a position, for input methods
+  int LayoutPositionAt(int x) const;  // positionAt counting a composition's characters
   bool MouseToInputMethod(QMouseEvent* event);  // true: a mouse event on the composition
   void CommitPreedit();
-  qreal PrefixWidth(int position) const;
   void RestartBlink();
   void NotifyAccessible(int position, const QString& removed, const QString& inserted);
 
   EntryModel model_;
 
-  QString preedit_;
-  int preedit_cursor_ = 0;
-  QList<QTextLayout::FormatRange> preedit_formats_;
+  EntryLayout::Preedit preedit_;
 
   const std::unique_ptr<QLineEdit> probe_;
-  mutable QTextLayout layout_;
-  mutable bool layout_dirty_ = true;
-  mutable int layout_start_ = 0, layout_end_ = 0;
-  mutable int ascent_ = 0;
-  mutable int hscroll_ = 0;
-  mutable int caret_screen_x_ = 0;
-  // What the scroll's step at the last paint saw (with the scroll it left).
-  struct ScrollInputs {
-    int width = -1, cursor_x = 0, used = 0, layout_start = 0, layout_end = 0, size = 0;
-    Qt::LayoutDirection direction = Qt::LeftToRight;
-    int hscroll = 0;
-    bool operator==(const ScrollInputs&) const = default;
-  };
-  mutable ScrollInputs scroll_inputs_;
-  // The width of the text before the stretch, where it is measured (up to kMeasuredPrefix
-  // characters): its whole pixels and the fraction.
-  static constexpr int kMeasuredPrefix = 1 << 15;
-  static constexpr int kPrefixChunk = 4096;
-  mutable std::vector<qreal> prefix_widths_;  // the text's width up to the end of each chunk
-  mutable int prefix_at_ = -1;                // the last width measured, and up to where
-  mutable qreal prefix_width_ = 0;
-  mutable bool exact_ = true;
-  mutable int base_ = 0;
-  mutable qreal phase_ = 0;
+  // The text as it is laid out and scrolled: the widget's questions, const, lay it out.
+  mutable EntryLayout layout_{model_, preedit_, font()};
 
   bool cursor_visible_ = false;
   bool blink_on_ = true;
