@@ -1,7 +1,7 @@
 // The text's characters, words and segments over windows of the text, without an application:
 // words of any length found whole, the segments at the ends of a text and between words, the
-// cut of overlong characters, and every boundary against the toolkit's layout and boundary
-// finder over the whole text.
+// cut of overlong characters, and on random texts every caret position against the toolkit's
+// layout over the whole text, the segments against its boundary finder over the whole text.
 #include "TextUnits.h"
 
 #include <gtest/gtest.h>
