@@ -1,14 +1,10 @@
 #include "EntryModel.h"
 
 #include <QKeyEvent>
-#include <QTextBoundaryFinder>
+#include <QKeySequence>
 #include <QVersionNumber>
 
 namespace {
-
-// The characters around a position that a boundary is first looked for in; the window doubles
-// while the boundary found lies at its edge.
-constexpr int kFirstWindow = 64;
 
 // The editing keys in the order they are matched: a key that is bound to more than one of them
 // (the platforms' bindings overlap) does what the first says. The two deletions to the end of the
@@ -67,19 +63,6 @@ class Nothing final : public EntryModel::Listener, public EntryModel::Delegate {
 };
 
 Nothing g_nothing;
-
-// Letters and digits of scripts whose words have no breaks inside a run of them (the Latin,
-// Cyrillic and Greek alphabets, decimal digits): a long run is one word without a look at the
-// rules.
-bool InAlphabeticRun(QChar c) {
-  if (c.unicode() < 0x80)
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-           (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
-  const QChar::Script script = c.script();
-  return c.isLetterOrNumber() &&
-         (script == QChar::Script_Latin || script == QChar::Script_Cyrillic ||
-          script == QChar::Script_Greek || c.category() == QChar::Number_DecimalDigit);
-}
 
 // The rules where the toolkit's line edit changed between releases, a row each: the first
 // release that has the newer way (releases before it, back to 6.4, have the older), and what
@@ -156,9 +139,8 @@ void EntryModel::SetText(const QString& text) {
   const QString old = text_;
   const int old_cursor = cursor_, old_anchor = anchor_;
   text_ = text.left(max_length_);
-  last_segment_.reset();
-  strong_.clear();
-  known_ = 0;
+  units_.TextChanged();
+  text_direction_.Reset();
   UpdateDirection(0, 0, 0);
   cursor_ = anchor_ = size();
   history_.clear();
@@ -214,69 +196,10 @@ void EntryModel::Deselect() {
   if (had_selection) listener_->SelectionSet();
 }
 
-// The direction of the text is that of its first strong character. The places of the first
-// strong characters are kept (strong_, up to kStrongKept of them) with how far that list is
-// complete (known_), so that an edit looks only at what it changed: whether a character of a
-// strong direction starts at a place depends on the units there and on either side of it (a
-// surrogate pair is one character, its second half starts none), so the starts that an edit
-// can change are those from the unit before it to the unit after what it inserted. The list
-// before them stays, the list after them moves by the change of length, and the inserted
-// text is looked at until the list is full. Only when the list is left empty with text beyond
-// known_ is that text looked at, up to its first strong character (see the header).
+// The input method's direction counts only for an empty text, and is asked only then.
 void EntryModel::UpdateDirection(int from, int removed, int inserted) {
-  const int length = size();
-  // The direction of the character that starts at `i`, or DirON when none of a strong
-  // direction starts there.
-  const auto strong_at = [&](int i) {
-    char32_t c = text_.at(i).unicode();
-    if (c < 0x80)
-      return (c | 0x20) - U'a' < 26 ? QChar::DirL : QChar::DirON;  // only letters, in ASCII
-    if (QChar::isLowSurrogate(c) && i > 0 && text_.at(i - 1).isHighSurrogate()) return QChar::DirON;
-    if (QChar::isHighSurrogate(c) && i + 1 < length && text_.at(i + 1).isLowSurrogate())
-      c = QChar::surrogateToUcs4(text_.at(i), text_.at(i + 1));
-    const QChar::Direction d = QChar::direction(c);
-    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL ? d : QChar::DirON;
-  };
-  const int lo = std::max(0, from - 1);
-  if (lo < known_) {
-    // The starts the edit may change: [lo, old_end) before it, [lo, new_end) after it.
-    const int old_end = from + removed + 1;
-    const int new_end = std::min(from + inserted + 1, length);
-    const auto first = std::lower_bound(strong_.begin(), strong_.end(), lo);
-    const auto last = std::lower_bound(first, strong_.end(), old_end);
-    std::vector<int> after;
-    int known = new_end;  // when the edit reaches past what was known
-    if (old_end <= known_) {
-      after.assign(last, strong_.end());
-      for (int& place : after) place += inserted - removed;
-      known = known_ + inserted - removed;
-    }
-    strong_.erase(first, strong_.end());
-    bool full = false;
-    for (int i = lo; i < new_end && !full; ++i) {
-      if (strong_at(i) == QChar::DirON) continue;
-      full = strong_.size() == kStrongKept;
-      if (full) {
-        known = i;
-      } else {
-        strong_.push_back(i);
-      }
-    }
-    if (!full) strong_.insert(strong_.end(), after.begin(), after.end());
-    known_ = known;
-    if (strong_.size() > kStrongKept) {
-      known_ = strong_[kStrongKept];
-      strong_.resize(kStrongKept);
-    }
-  }
-  // None left among those known: the first one beyond, if any.
-  for (; strong_.empty() && known_ < length; ++known_)
-    if (strong_at(known_) != QChar::DirON) strong_.push_back(known_);
-  if (strong_.empty()) {
-    direction_ = text_.isEmpty() ? delegate_->InputDirection() : Qt::LeftToRight;
-  } else {
-    direction_ = strong_at(strong_.front()) == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
-  }
+  const Qt::LayoutDirection empty = text_.isEmpty() ? delegate_->InputDirection() : Qt::LeftToRight;
+  direction_ = text_direction_.Edited(text_, from, removed, inserted, empty);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,7 +216,7 @@ void EntryModel::Apply(int from, int removed_length, const QString& with, QStrin
     text_.replace(from, removed_length, with);
   }
   hidden_selection_ = false;
-  last_segment_.reset();
+  units_.TextChanged();
   UpdateDirection(from, removed_length, static_cast<int>(with.size()));
   listener_->TextChanged(from, removed, with);
 }
@@ -549,150 +472,6 @@ void EntryModel::Redo() {
   selection_removed_ = old_cursor != old_anchor || HasSelection();
   EndEdit();
   hidden_selection_ = hidden;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Boundaries
-
-// The layout's boundary next to `position` over a window of the text around it; the window
-// grows while the boundary found is the window's own edge and the text goes on beyond it.
-int EntryModel::Boundary(int position, QTextLayout::CursorMode mode, bool forward) const {
-  const int length = size();
-  for (qsizetype window = kFirstWindow;; window *= 2) {
-    const int before = static_cast<int>(std::min<qsizetype>(position, forward ? 16 : window));
-    const int after =
-        static_cast<int>(std::min<qsizetype>(length - position, forward ? window : 16));
-    const int start = SnapBack(position - before);
-    int end = position + after;
-    end = end < length ? SnapBack(end) : end;
-    if (end < position) end = position;
-    QTextLayout around(text_.mid(start, end - start));
-    const int found = (forward ? around.nextCursorPosition(position - start, mode)
-                               : around.previousCursorPosition(position - start, mode)) +
-                      start;
-    const bool at_edge = forward ? (found >= end && end < length) : (found <= start && start > 0);
-    if (!at_edge || (start == 0 && end == length)) return found;
-    // A character longer than kLongestCharacter ends at the window's edge.
-    if (mode == QTextLayout::SkipCharacters && window > kLongestCharacter) return found;
-    // Inside a run of letters and digits nothing stops the caret: the boundary is that from the
-    // run's far end, found by a plain scan.
-    if (mode == QTextLayout::SkipWords && forward && InAlphabeticRun(text_.at(end - 1)) &&
-        InAlphabeticRun(text_.at(end))) {
-      int last = end;
-      while (last + 1 < length && InAlphabeticRun(text_.at(last + 1))) ++last;
-      if (last + 1 - position > 2 * window) return Boundary(last, mode, true);
-    }
-    if (mode == QTextLayout::SkipWords && !forward && InAlphabeticRun(text_.at(start)) &&
-        InAlphabeticRun(text_.at(start - 1))) {
-      int first = start - 1;
-      while (first > 0 && InAlphabeticRun(text_.at(first - 1))) --first;
-      if (position - first > 2 * window) return Boundary(first + 1, mode, false);
-    }
-  }
-}
-
-int EntryModel::NextPosition(int position, QTextLayout::CursorMode mode) const {
-  if (position >= size()) return size();
-  const int next = Boundary(position, mode, true);
-  return next > position ? next : std::min(size(), position + 1);
-}
-
-int EntryModel::PreviousPosition(int position, QTextLayout::CursorMode mode) const {
-  if (position <= 0) return 0;
-  const int previous = Boundary(position, mode, false);
-  return previous < position ? previous : position - 1;
-}
-
-std::pair<int, int> EntryModel::WordAt(int at) const {
-  const int start =
-      PreviousPosition(NextPosition(at, QTextLayout::SkipWords), QTextLayout::SkipWords);
-  int end = NextPosition(start, QTextLayout::SkipWords);
-  while (end > at && text_.at(end - 1).isSpace()) --end;
-  return {start, end};
-}
-
-// At most kLongestCharacter back: past that, a run of marks and joiners is no longer one
-// character (but a surrogate pair stays whole).
-int EntryModel::SnapBack(int position) const {
-  const int lowest = std::max(0, position - kLongestCharacter);
-  while (position > lowest && position < text_.size() &&
-         (text_.at(position).isLowSurrogate() || text_.at(position).isMark() ||
-          text_.at(position).category() == QChar::Other_Format))
-    --position;
-  if (position > 0 && position < text_.size() && text_.at(position).isLowSurrogate()) --position;
-  return position;
-}
-
-bool EndsSentence(QChar c) {
-  return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?') ||
-         c == QChar(0x2026) || c == QChar::ParagraphSeparator || c == QChar::LineSeparator ||
-         c == QLatin1Char('\n') || c == QChar(0x3002) || c == QChar(0x061F) || c == QChar(0x0964);
-}
-
-std::pair<int, int> EntryModel::SegmentAt(int offset, Unit unit) const {
-  const int length = size();
-  if (unit == Unit::Line || length == 0) return {0, length};
-  offset = std::clamp(offset, 0, length);
-  if (unit == Unit::Character) {
-    if (offset == length) return {length, length};
-    const int start = SnapBack(offset);
-    return {start, NextPosition(start, QTextLayout::SkipCharacters)};
-  }
-  if (offset == length) offset = length - 1;
-  if (last_segment_ && last_segment_->unit == unit && last_segment_->start <= offset &&
-      offset < last_segment_->end)
-    return {last_segment_->start, last_segment_->end};
-  const std::pair<int, int> found = FindSegment(offset, unit);
-  last_segment_ = Segment{unit, found.first, found.second};
-  return found;
-}
-
-std::pair<int, int> EntryModel::FindSegment(int offset, Unit unit) const {
-  const int length = size();
-  const QTextBoundaryFinder::BoundaryType type =
-      unit == Unit::Word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence;
-  // A window around the offset; for sentences from the terminator before to the one after.
-  int from = offset, to = offset + 1;
-  if (unit == Unit::Word) {
-    if (InAlphabeticRun(text_.at(offset))) {
-      while (from > 0 && InAlphabeticRun(text_.at(from - 1))) --from;
-      while (to < length && InAlphabeticRun(text_.at(to))) ++to;
-      // A long run is one word; a short one goes to the rules with what is around it.
-      if (to - from > 4 * kFirstWindow) return {from, to};
-    }
-  } else {
-    while (from > 0 && !EndsSentence(text_.at(from - 1))) --from;
-    while (to < length && !EndsSentence(text_.at(to - 1))) ++to;
-    // So long a stretch without a terminator is one sentence.
-    if (to - from > 64 * kFirstWindow) return {from, to};
-  }
-  for (int window = kFirstWindow;; window *= 2) {
-    const int start = SnapBack(std::max(0, from - window));
-    int end = std::min(length, to + window);
-    end = end < length ? SnapBack(end) : end;
-    QTextBoundaryFinder finder(type, QStringView(text_).mid(start, end - start));
-    // Between words, blanks and punctuation make one segment: only the starts and ends of words
-    // count, as the toolkit counts them.
-    const auto counts = [&] {
-      return type != QTextBoundaryFinder::Word || finder.position() <= 0 ||
-             finder.position() >= end - start ||
-             (finder.boundaryReasons() &
-              (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
-    };
-    finder.setPosition(offset - start);
-    int at = offset - start;
-    if (!finder.isAtBoundary() || !counts()) {
-      do at = static_cast<int>(finder.toPreviousBoundary());
-      while (at > 0 && !counts());
-    }
-    finder.setPosition(offset - start);
-    int next;
-    do next = static_cast<int>(finder.toNextBoundary());
-    while (next > 0 && next < end - start && !counts());
-    const bool cut = (at <= 0 && start > 0) || (next < 0 || (next >= end - start && end < length));
-    if (!cut || (start == 0 && end == length))
-      return {start + std::max(at, 0), next < 0 ? end : start + next};
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -62,6 +62,9 @@
 #include <utility>
 #include <vector>
 
+#include "TextDirection.h"
+#include "TextUnits.h"
+
 class QKeyEvent;
 
 class EntryModel {
@@ -69,12 +72,8 @@ class EntryModel {
   static constexpr qsizetype kMaxLength = qsizetype{1} << 30;
   // The characters the undo history may hold (2 bytes each: 32 MiB) before its oldest steps go.
   static constexpr qsizetype kUndoBudget = qsizetype{1} << 24;
-  // The most UTF-16 units one character (a letter with its marks, a sequence of joiners) has for
-  // the caret, the keys and the layout: a longer run of marks or joiners, which no script needs
-  // (a hundred is much), is cut into characters of about this length, so that a key next to it
-  // costs no more than next to an ordinary one (a character of ten million marks held the window
-  // eleven seconds a key).
-  static constexpr int kLongestCharacter = 512;
+  // The most UTF-16 units one character has for the caret, the keys and the layout (TextUnits.h).
+  static constexpr int kLongestCharacter = TextUnits::kLongestCharacter;
 
   // Told of every change, after it is made.
   class Listener {
@@ -167,6 +166,7 @@ class EntryModel {
   // by the direction of the text.
   bool Key(QKeyEvent* event);
 
+  // The text's characters, words and segments, as TextUnits (TextUnits.h) finds them.
   // What the editing keys do, for the rows of the table of keys.
   enum class Command {
     Undo,
@@ -197,20 +197,24 @@ class EntryModel {
   };
 
   // The next and previous caret positions by characters or by words.
-  int NextPosition(int position, QTextLayout::CursorMode mode) const;
-  int PreviousPosition(int position, QTextLayout::CursorMode mode) const;
+  int NextPosition(int position, QTextLayout::CursorMode mode) const {
+    return units_.NextPosition(position, mode);
+  }
+  int PreviousPosition(int position, QTextLayout::CursorMode mode) const {
+    return units_.PreviousPosition(position, mode);
+  }
   // The word under `position` without the blanks after it, for a double click: [start, end).
-  std::pair<int, int> WordAt(int position) const;
+  std::pair<int, int> WordAt(int position) const { return units_.WordAt(position); }
   // The start of the character (not a low surrogate, mark or format) at `position`, at most
   // kLongestCharacter before it.
-  int SnapBack(int position) const;
-
+  int SnapBack(int position) const { return units_.SnapBack(position); }
   // The character, word (or blank run, or punctuation), sentence or line (the whole text) that
   // `offset` lies in, as [start, end), for screen readers; at the end of the text, the last
-  // one (empty for a character). Cheap at any length: the text is looked at around the offset
-  // only, a run of letters and digits of the alphabetic scripts by a plain scan.
-  enum class Unit { Character, Word, Sentence, Line };
-  std::pair<int, int> SegmentAt(int offset, Unit unit) const;
+  // one (empty for a character).
+  using Unit = TextUnits::Unit;
+  std::pair<int, int> SegmentAt(int offset, Unit unit) const {
+    return units_.SegmentAt(offset, unit);
+  }
 
   // The rules where the toolkit's line edit changed between its releases. The entry follows the
   // release it runs with, as read at run time (qVersion(), not the release it was built with):
@@ -274,31 +278,15 @@ class EntryModel {
   void StepBy(const KeyRow& row);
   void TruncateRedo();
   void EnforceBudget();
-  // After `removed` characters at `from` were replaced by `inserted`. An edit costs what it
-  // touches, at any length of the text: it looks at the characters on either side of it and at
-  // the inserted text (until kStrongKept strong characters are listed), and moves at most
-  // kStrongKept places. One cost is bounded otherwise: when an edit takes away every strong
-  // character listed while the list is not complete (the text holds more than kStrongKept of
-  // them, or was set whole and looked at only up to its first one), the text after the list is
-  // looked at up to its next strong character. That look is made once: what it passed stays
-  // known, until an insertion of strong characters passes kStrongKept and the list forgets its
-  // end. So only a text with more than kStrongKept letters before a long run without any, those
-  // letters taken away and put back by single edits again and again (an undo and redo of them),
-  // pays a look over the run each time, as every key paid before; the entry's numbers have no
-  // letters.
+  // After `removed` characters at `from` were replaced by `inserted`: at the cost of what the
+  // edit touches (TextDirection.h).
   void UpdateDirection(int from, int removed, int inserted);
-  int Boundary(int position, QTextLayout::CursorMode mode, bool forward) const;
-  std::pair<int, int> FindSegment(int offset, Unit unit) const;
 
   QString text_;
   int cursor_ = 0;
   int anchor_ = 0;
   Qt::LayoutDirection direction_ = Qt::LeftToRight;
-  // Where the first characters of a strong direction start, in order: all those before
-  // known_, which is size() when the list is complete; empty only when it is complete.
-  static constexpr std::size_t kStrongKept = 64;
-  std::vector<int> strong_;
-  int known_ = 0;
+  TextDirection text_direction_;
 
   std::vector<Step> history_;
   std::size_t done_ = 0;
@@ -313,13 +301,7 @@ class EntryModel {
 
   Listener* listener_;  // never null
   Delegate* delegate_;  // never null
-  // The last segment found, for the screen reader's queries around one offset; kept until the
-  // text changes.
-  struct Segment {
-    Unit unit;
-    int start, end;
-  };
-  mutable std::optional<Segment> last_segment_;
+  TextUnits units_{text_};
   qsizetype max_length_;
   qsizetype undo_budget_;
 };
