@@ -25,6 +25,14 @@ namespace {
 
 using StandardKey = QKeySequence::StandardKey;
 
+// A listener that counts every call it gets.
+EntryModel::Listener Counting(int& told) {
+  return {.text_changed = [&told](int, const QString&, const QString&) { ++told; },
+          .cursor_changed = [&told](int, int) { ++told; },
+          .selection_set = [&told] { ++told; },
+          .caret_set = [&told] { ++told; }};
+}
+
 // A platform of the test's own: its key bindings a table (by default those of the X11 scheme the
 // desktops use, for the keys the model knows), its clipboards two strings.
 class FakePlatform final : public EntryModel::Delegate {
@@ -242,27 +250,30 @@ TEST(EntryModelAlone, WithoutAPlatformOnlyTypingActs) {
   EXPECT_EQ(model.direction(), Qt::LeftToRight);
 }
 
-// A listener taken away (set to null) is told nothing more, and the model goes on.
+// A listener taken away (an empty one set) is told nothing more, and the model goes on.
 TEST(EntryModelAlone, ListenerSetBackToNone) {
-  struct Counting : EntryModel::Listener {
-    int told = 0;
-    void TextChanged(int, const QString&, const QString&) override { ++told; }
-    void CursorChanged(int, int) override { ++told; }
-    void SelectionSet() override { ++told; }
-    void CaretSet() override { ++told; }
-  } counting;
+  int counted = 0;
   Fixture f;
-  f.model.SetListener(&counting);
+  f.model.SetListener(Counting(counted));
   f.model.Insert("1");
-  const int told = counting.told;
+  const int told = counted;
   EXPECT_GT(told, 0);
-  f.model.SetListener(nullptr);
+  f.model.SetListener({});
   f.model.Insert("2");
   f.model.SelectAll();
   f.model.RemoveSelection();
   f.model.Undo();
   EXPECT_EQ(f.model.text(), QString("12"));
-  EXPECT_EQ(counting.told, told);
+  EXPECT_EQ(counted, told);
+  // Calls given empty do nothing either; the others are still made.
+  EntryModel::Listener some = Counting(counted);
+  some.text_changed = nullptr;
+  some.caret_set = nullptr;
+  f.model.SetListener(std::move(some));
+  f.model.Insert("3");
+  f.model.Undo();
+  EXPECT_EQ(f.model.text(), QString("12"));
+  EXPECT_GT(counted, told);
 }
 
 // What each key does with the X11 bindings, from a text with the caret and anchor given.
@@ -379,22 +390,15 @@ TEST(EntryModelKeys, ArrowsMoveFromTheCaretWithoutTheLineDeletion) {
 // The line deletions in an empty text delete nothing and only take an unseen selection away:
 // with none, nothing is told (no selection set, no edit's end).
 TEST(EntryModelKeys, LineDeletionsInAnEmptyText) {
-  struct Counting : EntryModel::Listener {
-    int told = 0;
-    void TextChanged(int, const QString&, const QString&) override { ++told; }
-    void CursorChanged(int, int) override { ++told; }
-    void SelectionSet() override { ++told; }
-    void CaretSet() override { ++told; }
-  };
   for (const Qt::Key key : {Qt::Key_K, Qt::Key_U}) {
     Fixture f;
-    Counting counting;
-    f.model.SetListener(&counting);
+    int counted = 0;
+    f.model.SetListener(Counting(counted));
     EXPECT_TRUE(Key(f.model, key, Qt::ControlModifier));
     EXPECT_TRUE(f.model.text().isEmpty());
     EXPECT_TRUE(f.platform.copied.empty());
     EXPECT_FALSE(f.model.CanUndo());
-    EXPECT_EQ(counting.told, 0) << "Ctrl+" << char(key);
+    EXPECT_EQ(counted, 0) << "Ctrl+" << char(key);
   }
 }
 
@@ -532,19 +536,15 @@ TEST(EntryModelHistory, MemoryIsBounded) {
 // paste into an empty entry holds the pasted string itself, and its undo and redo hand that
 // one string between the history, the text and what the listener is told.
 TEST(EntryModelHistory, WholeTextsAreNotCopied) {
-  struct Told : EntryModel::Listener {
+  struct {
     std::vector<const QChar*> removed, inserted;
-    void TextChanged(int, const QString& r, const QString& i) override {
-      if (!r.isEmpty()) removed.push_back(r.constData());
-      if (!i.isEmpty()) inserted.push_back(i.constData());
-    }
-    void CursorChanged(int, int) override {}
-    void SelectionSet() override {}
-    void CaretSet() override {}
   } told;
   Fixture f;
   EntryModel& model = f.model;
-  model.SetListener(&told);
+  model.SetListener({.text_changed = [&told](int, const QString& r, const QString& i) {
+    if (!r.isEmpty()) told.removed.push_back(r.constData());
+    if (!i.isEmpty()) told.inserted.push_back(i.constData());
+  }});
   const QString pasted(1 << 20, QChar('7'));
   const QChar* const storage = pasted.constData();
   model.Paste(pasted);
@@ -562,7 +562,7 @@ TEST(EntryModelHistory, WholeTextsAreNotCopied) {
   model.Undo();
   EXPECT_EQ(model.text(), pasted);
   EXPECT_EQ(model.text().constData(), told.removed.back());
-  model.SetListener(nullptr);
+  model.SetListener({});
 }
 
 // A word of any length is one word for the word keys and the double click.
