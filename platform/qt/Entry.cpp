@@ -101,7 +101,14 @@ Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FramePr
   setMouseTracking(true);
   setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);  // text dropped on the entry goes in where it is dropped
-  model_.SetListener(this);
+  model_.SetListener({
+      .text_changed = [this](int position, const QString& removed,
+                             const QString& inserted) { TextChanged(position, removed, inserted); },
+      .cursor_changed = [this](int old_cursor,
+                               int old_anchor) { CursorChanged(old_cursor, old_anchor); },
+      .selection_set = [this] { SelectionSet(); },
+      .caret_set = [this] { CaretSet(); },
+  });
   model_.SetDelegate(&g_toolkit_delegate);
   QObject::connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
                    [this](int) { RestartBlink(); });
@@ -113,7 +120,7 @@ Entry::~Entry() = default;
 // Text, caret and selection
 
 template <class Action>
-void Entry::Edit(Action action) {
+void Entry::Act(Action action) {
   action();
   RestartBlink();
   update();
@@ -152,13 +159,13 @@ void Entry::setSelection(int start, int length) { model_.SetSelection(start, len
 void Entry::selectAll() { model_.SelectAll(); }
 void Entry::deselect() { model_.Deselect(); }
 void Entry::insert(const QString& text) {
-  Edit([&] { model_.Insert(text); });
+  Act([&] { model_.Insert(text); });
 }
 void Entry::undo() {
-  Edit([&] { model_.Undo(); });
+  Act([&] { model_.Undo(); });
 }
 void Entry::redo() {
-  Edit([&] { model_.Redo(); });
+  Act([&] { model_.Redo(); });
 }
 
 void Entry::copy() const {
@@ -168,12 +175,12 @@ void Entry::copy() const {
 void Entry::cut() {
   if (!hasSelectedText()) return;
   copy();
-  Edit([&] { model_.RemoveSelection(); });
+  Act([&] { model_.RemoveSelection(); });
 }
 
 void Entry::paste(QClipboard::Mode mode) {
   const QString clip = SelectionText(mode);
-  Edit([&] { model_.Paste(clip); });
+  Act([&] { model_.Paste(clip); });
 }
 
 void Entry::TextChanged(int position, const QString& removed, const QString& inserted) {
@@ -473,7 +480,7 @@ bool Entry::event(QEvent* event) {
 void Entry::keyPressEvent(QKeyEvent* event) {
   bool handled = false;
   Dispatch([&] {
-    Edit([&] { handled = model_.Key(event); });
+    Act([&] { handled = model_.Key(event); });
     if (handled) SetXSelection();
   });
   if (handled) {
@@ -513,7 +520,7 @@ void Entry::inputMethodEvent(QInputMethodEvent* event) {
         selection_length = a.length;
       }
     }
-    Edit([&] {
+    Act([&] {
       // A composition or a commit replaces the selection at once; the commit joins the typing.
       if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
         model_.Commit(event->replacementStart(), event->replacementLength(), event->commitString());
@@ -605,9 +612,9 @@ void Entry::mousePressEvent(QMouseEvent* event) {
     if (triple_click_.isActive() &&
         (event->position().toPoint() - triple_click_at_).manhattanLength() <
             QApplication::startDragDistance()) {
-      Edit([&] { model_.SelectAll(); });
+      Act([&] { model_.SelectAll(); });
     } else {
-      Edit([&] { model_.MoveCursor(position, event->modifiers() & Qt::ShiftModifier); });
+      Act([&] { model_.MoveCursor(position, event->modifiers() & Qt::ShiftModifier); });
     }
     if (event->button() == Qt::LeftButton) selecting_ = true;
   });
@@ -631,7 +638,7 @@ void Entry::mouseReleaseEvent(QMouseEvent* event) {
       SetXSelection();
     } else if (event->button() == Qt::MiddleButton &&
                QGuiApplication::clipboard()->supportsSelection()) {
-      Edit([&] {
+      Act([&] {
         model_.Deselect();
         model_.Paste(SelectionText(QClipboard::Selection));
       });
@@ -645,7 +652,7 @@ void Entry::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     // The word under the pointer, without the blanks after it.
     const std::pair<int, int> word = model_.WordAt(positionAt(qRound(event->position().x())));
-    Edit([&] {
+    Act([&] {
       model_.MoveCursor(word.first, false);
       model_.MoveCursor(word.second, true);
     });
@@ -678,11 +685,11 @@ void Entry::contextMenuEvent(QContextMenuEvent* event) {
     add(Tr("&Paste"), QKeySequence::Paste, OffersText(QGuiApplication::clipboard()->mimeData()),
         [this] { paste(); });
     add(Tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(),
-        [this] { Edit([this] { model_.DeleteSelection(); }); });
+        [this] { Act([this] { model_.DeleteSelection(); }); });
     menu->addSeparator();
     add(Tr("Select All"), QKeySequence::SelectAll,
         !text().isEmpty() && !(selectionStart() == 0 && selectionEnd() == text().size()),
-        [this] { Edit([this] { model_.SelectAll(); }); });
+        [this] { Act([this] { model_.SelectAll(); }); });
     // The icon theme's icons of the entries' kinds, where the theme has them (the GTK platform
     // theme's has), and the names the line edit of Qt 6.8 gives them (6.4's have none), as the
     // line edit's.

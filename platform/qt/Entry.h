@@ -68,7 +68,7 @@
 class QLineEdit;
 class QStyleOptionFrame;
 
-class Entry : public QWidget, private EntryModel::Listener {
+class Entry : public QWidget {
  public:
   // Texts up to this length are laid out whole; a longer one in a stretch of about kStretch
   // characters, which moves when the caret comes within kStretchMargin of its ends (EntryLayout).
@@ -143,16 +143,16 @@ class Entry : public QWidget, private EntryModel::Listener {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // EntryModel::Listener
-  void TextChanged(int position, const QString& removed, const QString& inserted) override;
-  void CursorChanged(int old_cursor, int old_anchor) override;
-  void SelectionSet() override;
-  void CaretSet() override;
+  // What the model tells (EntryModel::Listener).
+  void TextChanged(int position, const QString& removed, const QString& inserted);
+  void CursorChanged(int old_cursor, int old_anchor);
+  void SelectionSet();
+  void CaretSet();
 
   // Every change made by the user: the model's action, then what follows each edit (the caret's
   // blinking, a repaint).
   template <class Action>
-  void Edit(Action action);
+  void Act(Action action);
   void SetXSelection() const;
 
   void InitStyleOption(QStyleOptionFrame* option) const;

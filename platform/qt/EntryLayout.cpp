@@ -31,7 +31,7 @@ QString Displayed(QStringView text) {
 
 EntryLayout::EntryLayout(const EntryModel& model, const Preedit& preedit, const QFont& font)
     : model_(model), preedit_(preedit), font_(font) {
-  layout_.setCacheEnabled(true);
+  layout_.emplace();
 }
 
 void EntryLayout::SetFont(const QFont& font) {
@@ -62,7 +62,7 @@ int EntryLayout::End() {
 
 const QTextLayout& EntryLayout::Laid() {
   Ensure();
-  return layout_;
+  return *layout_;
 }
 
 // The line is as high as the font, or as the laid-out text where that is higher (characters
@@ -72,7 +72,7 @@ const QTextLayout& EntryLayout::Laid() {
 int EntryLayout::Height() {
   const QFontMetrics fm(font_);
   Ensure();
-  const QTextLine line = layout_.lineAt(0);
+  const QTextLine line = layout_->lineAt(0);
   const qreal ascent = std::max(line.ascent() - line.leading(), QFontMetricsF(font_).ascent());
   return std::max(fm.height(), qRound(ascent + line.descent()));
 }
@@ -114,24 +114,22 @@ std::pair<int, int> EntryLayout::Stretch() const {
 }
 
 void EntryLayout::LayOut(int start, int end) {
-  layout_.setFont(font_);
-  layout_.setText(Displayed(QStringView(model_.text()).mid(start, end - start)));
-  QTextOption option = layout_.textOption();
+  // Made anew for each stretch: nothing of the last one's text, formats or preedit stays.
+  layout_.emplace(Displayed(QStringView(model_.text()).mid(start, end - start)), font_);
+  layout_->setCacheEnabled(true);
+  QTextOption option = layout_->textOption();
   option.setTextDirection(model_.direction());
   option.setFlags(QTextOption::IncludeTrailingSpaces);
-  layout_.setTextOption(option);
+  layout_->setTextOption(option);
   if (!preedit_.text.isEmpty() && model_.cursor() >= start && model_.cursor() <= end) {
-    layout_.setPreeditArea(model_.cursor() - start, preedit_.text);
+    layout_->setPreeditArea(model_.cursor() - start, preedit_.text);
     QList<QTextLayout::FormatRange> formats = preedit_.formats;
     for (QTextLayout::FormatRange& range : formats) range.start += model_.cursor() - start;
-    layout_.setFormats(formats);
-  } else {
-    layout_.setPreeditArea(-1, QString());
-    layout_.clearFormats();
+    layout_->setFormats(formats);
   }
-  layout_.beginLayout();
-  QTextLine line = layout_.createLine();
-  layout_.endLayout();
+  layout_->beginLayout();
+  QTextLine line = layout_->createLine();
+  layout_->endLayout();
   ascent_ = qRound(line.ascent());
 }
 
@@ -182,7 +180,7 @@ qreal EntryLayout::PrefixWidth(int position) {
 }
 
 int EntryLayout::CursorX() {
-  const QTextLine line = layout_.lineAt(0);
+  const QTextLine line = layout_->lineAt(0);
   const int at = std::clamp(model_.cursor(), start_, end_) - start_;
   return qRound(line.cursorToX(at + (preedit_.text.isEmpty() ? 0 : preedit_.cursor)) + phase_);
 }
@@ -200,7 +198,7 @@ int EntryLayout::CursorX() {
 int EntryLayout::Scroll(int width, bool painting) {
   Ensure();
   const int cix = CursorX();
-  const int used = qRound(layout_.lineAt(0).naturalTextWidth() + phase_) + 1;
+  const int used = qRound(layout_->lineAt(0).naturalTextWidth() + phase_) + 1;
   const bool whole = start_ == 0 && end_ == model_.text().size();
   const ScrollInputs inputs{width,   cix, used, start_, end_, model_.size(), model_.direction(),
                             hscroll_};
@@ -239,18 +237,18 @@ QRect EntryLayout::CaretRect(int width) {
 QRect EntryLayout::CaretRectAt(int position, int width) {
   const int scroll = Scroll(width);
   const int at = std::clamp(position, start_, end_) - start_;
-  return CaretRectAtX(qRound(layout_.lineAt(0).cursorToX(at) + phase_), scroll);
+  return CaretRectAtX(qRound(layout_->lineAt(0).cursorToX(at) + phase_), scroll);
 }
 
 QRect EntryLayout::CaretRectAtX(int layout_x, int scroll) {
-  const QTextLine line = layout_.lineAt(0);
+  const QTextLine line = layout_->lineAt(0);
   return QRect(layout_x - scroll - 5, -Rise(), 1 + 9, qRound(line.height()) + 1);
 }
 
 QRect EntryLayout::CharacterRect(int offset, int width) {
   const int scroll = Scroll(width);
   if (offset < start_ || offset >= end_) return QRect();
-  const QTextLine line = layout_.lineAt(0);
+  const QTextLine line = layout_->lineAt(0);
   const int x1 = qRound(line.cursorToX(offset - start_) + phase_);
   const int x2 = qRound(line.cursorToX(offset + 1 - start_) + phase_);
   return QRect(std::min(x1, x2) - scroll, -Rise(), std::max(1, std::abs(x2 - x1)),
@@ -259,5 +257,5 @@ QRect EntryLayout::CharacterRect(int offset, int width) {
 
 int EntryLayout::PositionAt(int x, int width) {
   const int scroll = Scroll(width);
-  return start_ + layout_.lineAt(0).xToCursor(x + scroll - phase_);
+  return start_ + layout_->lineAt(0).xToCursor(x + scroll - phase_);
 }

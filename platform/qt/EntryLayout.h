@@ -13,6 +13,7 @@
 // on the screen.
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,7 +96,7 @@ class EntryLayout {
   const Preedit& preedit_;
   QFont font_;
 
-  QTextLayout layout_;
+  std::optional<QTextLayout> layout_;  // always made
   bool dirty_ = true;
   int start_ = 0, end_ = 0;
   int ascent_ = 0;

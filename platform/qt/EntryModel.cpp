@@ -46,14 +46,9 @@ constexpr EntryModel::KeyRow kKeys[] = {
     {QKeySequence::DeleteStartOfWord, Command::DeleteWordBefore},
 };
 
-// Told nothing, and has no clipboard, no bindings and the input direction left to right.
-class Nothing final : public EntryModel::Listener, public EntryModel::Delegate {
+// Has no clipboard, no bindings and the input direction left to right.
+class Nothing final : public EntryModel::Delegate {
  public:
-  void TextChanged(int, const QString&, const QString&) override {}
-  void CursorChanged(int, int) override {}
-  void SelectionSet() override {}
-  void CaretSet() override {}
-
   void SetClipboardText(const QString&) override {}
   QString ClipboardText(QClipboard::Mode) override { return QString(); }
   bool SupportsSelection() const override { return false; }
@@ -96,13 +91,17 @@ int g_toolkit_version_for_test = 0;
 }  // namespace
 
 EntryModel::EntryModel(qsizetype max_length, qsizetype undo_budget)
-    : listener_(&g_nothing),
-      delegate_(&g_nothing),
-      max_length_(max_length),
-      undo_budget_(undo_budget) {}
+    : delegate_(&g_nothing), max_length_(max_length), undo_budget_(undo_budget) {
+  SetListener({});
+}
 
-void EntryModel::SetListener(Listener* listener) {
-  listener_ = listener != nullptr ? listener : &g_nothing;
+void EntryModel::SetListener(Listener listener) {
+  const Listener nothing;
+  listener_ = std::move(listener);
+  if (!listener_.text_changed) listener_.text_changed = nothing.text_changed;
+  if (!listener_.cursor_changed) listener_.cursor_changed = nothing.cursor_changed;
+  if (!listener_.selection_set) listener_.selection_set = nothing.selection_set;
+  if (!listener_.caret_set) listener_.caret_set = nothing.caret_set;
 }
 
 void EntryModel::SetDelegate(Delegate* delegate) {
@@ -148,9 +147,9 @@ void EntryModel::SetText(const QString& text) {
   held_ = 0;
   separator_pending_ = false;
   hidden_selection_ = false;
-  listener_->TextChanged(0, old, text_);
-  listener_->CursorChanged(old_cursor, old_anchor);
-  listener_->CaretSet();
+  listener_.text_changed(0, old, text_);
+  listener_.cursor_changed(old_cursor, old_anchor);
+  listener_.caret_set();
 }
 
 void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
@@ -160,7 +159,7 @@ void EntryModel::SetCursor(int cursor, int anchor, bool separate) {
   if (old_cursor == cursor_ && old_anchor == anchor_) return;
   // The caret moving closes the step; the selection going with the caret staying does not.
   if (separate && (cursor_ != old_cursor || HasSelection())) separator_pending_ = true;
-  listener_->CursorChanged(old_cursor, old_anchor);
+  listener_.cursor_changed(old_cursor, old_anchor);
 }
 
 void EntryModel::MoveCursor(int position, bool mark) {
@@ -169,9 +168,9 @@ void EntryModel::MoveCursor(int position, bool mark) {
   hidden_selection_ = false;
   SetCursor(position, mark ? anchor_ : position, true);
   if (mark || had_selection) {
-    listener_->SelectionSet();
+    listener_.selection_set();
   } else {
-    listener_->CaretSet();
+    listener_.caret_set();
   }
 }
 
@@ -180,7 +179,7 @@ void EntryModel::SetSelection(int start, int length) {
   const qsizetype end = qsizetype{start} + length;  // no overflow for any int arguments
   SetCursor(static_cast<int>(std::clamp<qsizetype>(end, 0, size())), std::clamp(start, 0, size()),
             true);
-  listener_->SelectionSet();
+  listener_.selection_set();
 }
 
 // Selecting all closes the step even when all was selected.
@@ -193,7 +192,7 @@ void EntryModel::Deselect() {
   const bool had_selection = HadToldSelection();
   hidden_selection_ = false;
   SetCursor(cursor_, cursor_, true);
-  if (had_selection) listener_->SelectionSet();
+  if (had_selection) listener_.selection_set();
 }
 
 // The input method's direction counts only for an empty text, and is asked only then.
@@ -218,7 +217,7 @@ void EntryModel::Apply(int from, int removed_length, const QString& with, QStrin
   hidden_selection_ = false;
   units_.TextChanged();
   UpdateDirection(from, removed_length, static_cast<int>(with.size()));
-  listener_->TextChanged(from, removed, with);
+  listener_.text_changed(from, removed, with);
 }
 
 void EntryModel::TruncateRedo() {
@@ -307,7 +306,7 @@ void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
     const int old_cursor = cursor_, old_anchor = anchor_;
     cursor_ = anchor_ = from;
     if (old_cursor != cursor_ || old_anchor != anchor_)
-      listener_->CursorChanged(old_cursor, old_anchor);
+      listener_.cursor_changed(old_cursor, old_anchor);
     return;
   }
   if (inserted.isEmpty()) return;
@@ -315,7 +314,7 @@ void EntryModel::Edit(Kind kind, int from, int to, const QString& with) {
   Apply(from, 0, inserted);
   const int old_cursor = cursor_, old_anchor = anchor_;
   cursor_ = anchor_ = from + static_cast<int>(inserted.size());
-  listener_->CursorChanged(old_cursor, old_anchor);
+  listener_.cursor_changed(old_cursor, old_anchor);
 }
 
 void EntryModel::RemoveSelectionCommand() {
@@ -325,9 +324,9 @@ void EntryModel::RemoveSelectionCommand() {
 }
 
 void EntryModel::EndEdit(bool caret_first) {
-  if (caret_first) listener_->CaretSet();
-  if (selection_removed_) listener_->SelectionSet();
-  listener_->CaretSet();
+  if (caret_first) listener_.caret_set();
+  if (selection_removed_) listener_.selection_set();
+  listener_.caret_set();
   selection_removed_ = false;
 }
 
@@ -346,7 +345,7 @@ void EntryModel::Paste(const QString& text) {
   separator_pending_ = true;
   Typed(text);
   // Nothing pasted over a selection is still told as an insertion, as the line edit tells it.
-  if (text.isEmpty()) listener_->TextChanged(cursor_, QString(), QString());
+  if (text.isEmpty()) listener_.text_changed(cursor_, QString(), QString());
   separator_pending_ = true;
   EndEdit();
 }
@@ -436,7 +435,7 @@ void EntryModel::Undo() {
            (history_[done_ - 1].kind == kind || history_[done_ - 1].kind == Kind::Selection));
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
-  listener_->CursorChanged(old_cursor, old_anchor);
+  listener_.cursor_changed(old_cursor, old_anchor);
   selection_removed_ = old_cursor != old_anchor || HasSelection();
   EndEdit();
 }
@@ -468,7 +467,7 @@ void EntryModel::Redo() {
   hidden = hidden && text_.isEmpty();
   cursor_ = std::clamp(cursor, 0, size());
   anchor_ = std::clamp(anchor, 0, size());
-  listener_->CursorChanged(old_cursor, old_anchor);
+  listener_.cursor_changed(old_cursor, old_anchor);
   selection_removed_ = old_cursor != old_anchor || HasSelection();
   EndEdit();
   hidden_selection_ = hidden;
@@ -498,7 +497,7 @@ bool EntryModel::Key(QKeyEvent* e) {
 }
 
 void EntryModel::Execute(const KeyRow& row, const QKeyEvent& e) {
-  const auto copy = [this] {
+  const auto copy_selection = [this] {
     if (HasSelection()) delegate_->SetClipboardText(SelectedText());
   };
   switch (row.command) {
@@ -512,7 +511,7 @@ void EntryModel::Execute(const KeyRow& row, const QKeyEvent& e) {
       SelectAll();
       break;
     case Command::Copy:
-      copy();
+      copy_selection();
       break;
     case Command::Paste: {
       const bool selection = delegate_->SupportsSelection() &&
@@ -522,7 +521,7 @@ void EntryModel::Execute(const KeyRow& row, const QKeyEvent& e) {
       break;
     }
     case Command::Cut:
-      copy();
+      copy_selection();
       RemoveSelection();
       break;
     case Command::DeleteToEnd:
@@ -536,7 +535,7 @@ void EntryModel::Execute(const KeyRow& row, const QKeyEvent& e) {
       } else if (anchor_ != 0 || cursor_ != size()) {
         SelectAll();  // told only when it changes
       }
-      copy();
+      copy_selection();
       RemoveSelection();
       break;
     case Command::Start:

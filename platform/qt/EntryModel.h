@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -75,20 +76,21 @@ class EntryModel {
   // The most UTF-16 units one character has for the caret, the keys and the layout (TextUnits.h).
   static constexpr int kLongestCharacter = TextUnits::kLongestCharacter;
 
-  // Told of every change, after it is made.
-  class Listener {
-   public:
-    virtual ~Listener() = default;
+  // Told of every change, after it is made: a call for each kind of change, given by the owner
+  // (those not given, and any given empty, do nothing). Calls rather than an interface the owner
+  // implements: the model never names what shows it.
+  struct Listener {
     // The text from `position` on had `removed` replaced by `inserted`.
-    virtual void TextChanged(int position, const QString& removed, const QString& inserted) = 0;
+    std::function<void(int position, const QString& removed, const QString& inserted)>
+        text_changed = [](int, const QString&, const QString&) {};
     // The caret or the selection changed (their values before are given).
-    virtual void CursorChanged(int old_cursor, int old_anchor) = 0;
+    std::function<void(int old_cursor, int old_anchor)> cursor_changed = [](int, int) {};
     // What screen readers are told, at the moments the line edit tells them: a selection was
     // set (also the same one again, or none) by a move or a change of the selection, or an
     // edit took the selection away ...
-    virtual void SelectionSet() = 0;
+    std::function<void()> selection_set = [] {};
     // ... and a move of the caret or an edit ended, wherever the caret is now.
-    virtual void CaretSet() = 0;
+    std::function<void()> caret_set = [] {};
   };
 
   // What the model asks of the platform it runs on: the clipboard, the input method and the
@@ -112,8 +114,9 @@ class EntryModel {
   // The limits may be set lower, for tests.
   explicit EntryModel(qsizetype max_length = kMaxLength, qsizetype undo_budget = kUndoBudget);
 
-  // Null sets back the one that does nothing (the listener) or has nothing (the delegate).
-  void SetListener(Listener* listener);
+  // Replaces the listener (an empty one: told nothing). Null sets back the delegate that has
+  // nothing.
+  void SetListener(Listener listener);
   void SetDelegate(Delegate* delegate);
 
   const QString& text() const { return text_; }
@@ -299,7 +302,7 @@ class EntryModel {
   bool hidden_selection_ = false;
   bool selection_removed_ = false;  // by the edit being made
 
-  Listener* listener_;  // never null
+  Listener listener_;   // every call set
   Delegate* delegate_;  // never null
   TextUnits units_{text_};
   qsizetype max_length_;

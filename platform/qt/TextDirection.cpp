@@ -60,7 +60,7 @@ void TextDirection::Relist(const QString& text, int first_start, int old_end, in
   if (const std::optional<int> unlisted = ListStrong(text, first_start, new_end)) {
     known = *unlisted;
   } else {
-    strong_.insert(strong_.end(), after.begin(), after.end());
+    for (const int place : after) strong_.push_back(place);
   }
   known_ = known;
   if (strong_.size() > kStrongKept) {

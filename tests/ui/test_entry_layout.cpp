@@ -17,25 +17,19 @@
 namespace {
 
 // A model and its layout, which is told of the model's edits as the entry tells it.
-struct Field : EntryModel::Listener {
+struct Field {
   EntryModel model;
   EntryLayout::Preedit preedit;
   EntryLayout layout;
 
   Field(const QString& text, const QFont& font) : layout(model, preedit, font) {
-    model.SetListener(this);
+    model.SetListener({.text_changed = [this](int position, const QString&, const QString&) {
+      layout.TextChanged(position);
+    }});
     model.SetText(text);
   }
   Field(const Field&) = delete;
   Field& operator=(const Field&) = delete;
-  ~Field() override { model.SetListener(nullptr); }
-
-  void TextChanged(int position, const QString&, const QString&) override {
-    layout.TextChanged(position);
-  }
-  void CursorChanged(int, int) override {}
-  void SelectionSet() override {}
-  void CaretSet() override {}
 
   // Where the caret is drawn after a paint: its x in the line.
   int PaintedCaret(int width) {

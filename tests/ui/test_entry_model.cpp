@@ -17,13 +17,24 @@
 
 #include "EntryModel.h"
 #include "../AddressSanitizer.h"
+#include "DirectionSamples.h"
 
 // A text as GoogleTest prints it in a failure.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
+using namespace direction_samples;
+
 using StandardKey = QKeySequence::StandardKey;
+
+// A listener that counts every call it gets.
+EntryModel::Listener Counting(int& told) {
+  return {.text_changed = [&told](int, const QString&, const QString&) { ++told; },
+          .cursor_changed = [&told](int, int) { ++told; },
+          .selection_set = [&told] { ++told; },
+          .caret_set = [&told] { ++told; }};
+}
 
 // A platform of the test's own: its key bindings a table (by default those of the X11 scheme the
 // desktops use, for the keys the model knows), its clipboards two strings.
@@ -128,34 +139,6 @@ struct Fixture {
   }
 };
 
-// The direction of a text by a plain look from its start: that of its first character of a
-// strong direction (a surrogate pair is one character), left to right when it has none,
-// `empty` (the input method's) when it is empty.
-Qt::LayoutDirection PlainDirection(const QString& text,
-                                   Qt::LayoutDirection empty = Qt::LeftToRight) {
-  if (text.isEmpty()) return empty;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text.at(i).unicode();
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-      ++i;
-    }
-    const QChar::Direction d = QChar::direction(c);
-    if (d == QChar::DirL) return Qt::LeftToRight;
-    if (d == QChar::DirR || d == QChar::DirAL) return Qt::RightToLeft;
-  }
-  return Qt::LeftToRight;
-}
-
-// Strong characters of each kind, one unit and two: Hebrew and Arabic letters (R, AL), a
-// Phoenician letter U+10900 (R) and a mathematical capital U+1D400 (L), and their halves alone.
-const QString kHebrew(QChar(0x05D0));
-const QString kArabic(QChar(0x0628));
-const QString kPhoenician = QString::fromUcs4(U"\U00010900");
-const QString kMathBold = QString::fromUcs4(U"\U0001D400");
-const QString kHigh = kPhoenician.left(1);
-const QString kLow = kPhoenician.right(1);
-
 double ThreadMs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -242,27 +225,30 @@ TEST(EntryModelAlone, WithoutAPlatformOnlyTypingActs) {
   EXPECT_EQ(model.direction(), Qt::LeftToRight);
 }
 
-// A listener taken away (set to null) is told nothing more, and the model goes on.
+// A listener taken away (an empty one set) is told nothing more, and the model goes on.
 TEST(EntryModelAlone, ListenerSetBackToNone) {
-  struct Counting : EntryModel::Listener {
-    int told = 0;
-    void TextChanged(int, const QString&, const QString&) override { ++told; }
-    void CursorChanged(int, int) override { ++told; }
-    void SelectionSet() override { ++told; }
-    void CaretSet() override { ++told; }
-  } counting;
+  int counted = 0;
   Fixture f;
-  f.model.SetListener(&counting);
+  f.model.SetListener(Counting(counted));
   f.model.Insert("1");
-  const int told = counting.told;
+  const int told = counted;
   EXPECT_GT(told, 0);
-  f.model.SetListener(nullptr);
+  f.model.SetListener({});
   f.model.Insert("2");
   f.model.SelectAll();
   f.model.RemoveSelection();
   f.model.Undo();
   EXPECT_EQ(f.model.text(), QString("12"));
-  EXPECT_EQ(counting.told, told);
+  EXPECT_EQ(counted, told);
+  // Calls given empty do nothing either; the others are still made.
+  EntryModel::Listener some = Counting(counted);
+  some.text_changed = nullptr;
+  some.caret_set = nullptr;
+  f.model.SetListener(std::move(some));
+  f.model.Insert("3");
+  f.model.Undo();
+  EXPECT_EQ(f.model.text(), QString("12"));
+  EXPECT_GT(counted, told);
 }
 
 // What each key does with the X11 bindings, from a text with the caret and anchor given.
@@ -379,22 +365,15 @@ TEST(EntryModelKeys, ArrowsMoveFromTheCaretWithoutTheLineDeletion) {
 // The line deletions in an empty text delete nothing and only take an unseen selection away:
 // with none, nothing is told (no selection set, no edit's end).
 TEST(EntryModelKeys, LineDeletionsInAnEmptyText) {
-  struct Counting : EntryModel::Listener {
-    int told = 0;
-    void TextChanged(int, const QString&, const QString&) override { ++told; }
-    void CursorChanged(int, int) override { ++told; }
-    void SelectionSet() override { ++told; }
-    void CaretSet() override { ++told; }
-  };
   for (const Qt::Key key : {Qt::Key_K, Qt::Key_U}) {
     Fixture f;
-    Counting counting;
-    f.model.SetListener(&counting);
+    int counted = 0;
+    f.model.SetListener(Counting(counted));
     EXPECT_TRUE(Key(f.model, key, Qt::ControlModifier));
     EXPECT_TRUE(f.model.text().isEmpty());
     EXPECT_TRUE(f.platform.copied.empty());
     EXPECT_FALSE(f.model.CanUndo());
-    EXPECT_EQ(counting.told, 0) << "Ctrl+" << char(key);
+    EXPECT_EQ(counted, 0) << "Ctrl+" << char(key);
   }
 }
 
@@ -532,19 +511,15 @@ TEST(EntryModelHistory, MemoryIsBounded) {
 // paste into an empty entry holds the pasted string itself, and its undo and redo hand that
 // one string between the history, the text and what the listener is told.
 TEST(EntryModelHistory, WholeTextsAreNotCopied) {
-  struct Told : EntryModel::Listener {
+  struct {
     std::vector<const QChar*> removed, inserted;
-    void TextChanged(int, const QString& r, const QString& i) override {
-      if (!r.isEmpty()) removed.push_back(r.constData());
-      if (!i.isEmpty()) inserted.push_back(i.constData());
-    }
-    void CursorChanged(int, int) override {}
-    void SelectionSet() override {}
-    void CaretSet() override {}
   } told;
   Fixture f;
   EntryModel& model = f.model;
-  model.SetListener(&told);
+  model.SetListener({.text_changed = [&told](int, const QString& r, const QString& i) {
+    if (!r.isEmpty()) told.removed.push_back(r.constData());
+    if (!i.isEmpty()) told.inserted.push_back(i.constData());
+  }});
   const QString pasted(1 << 20, QChar('7'));
   const QChar* const storage = pasted.constData();
   model.Paste(pasted);
@@ -562,7 +537,7 @@ TEST(EntryModelHistory, WholeTextsAreNotCopied) {
   model.Undo();
   EXPECT_EQ(model.text(), pasted);
   EXPECT_EQ(model.text().constData(), told.removed.back());
-  model.SetListener(nullptr);
+  model.SetListener({});
 }
 
 // A word of any length is one word for the word keys and the double click.
@@ -677,38 +652,10 @@ TEST(EntryModelDirection, ThroughRandomEdits) {
     model.Insert(QString(QChar(u)));
     ASSERT_EQ(model.direction(), PlainDirection(model.text())) << "unit " << u;
   }
-  const QString pieces[] = {"7",
-                            "0",
-                            " ",
-                            ".",
-                            "a",
-                            kHebrew,
-                            kArabic,
-                            kPhoenician,
-                            kMathBold,
-                            kHigh,
-                            kLow,
-                            QString(QChar(0x0301)),
-                            QString(QChar(0x200F)),
-                            QString(QChar(0x061C)),
-                            QString(QChar(0x0660))};
   for (unsigned seed = 1; seed <= 300; ++seed) {
-    std::mt19937 random(seed);
-    const auto below = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
-    const auto piece = [&] {
-      QString made;
-      switch (below(8)) {
-        case 0:  // more letters than are kept
-          for (int i = below(120) + 40; i > 0; --i) made += below(2) ? "b" : kHebrew;
-          break;
-        case 1:
-          made = QString(below(200) + 1, QChar('7'));
-          break;
-        default:
-          for (int i = below(6); i > 0; --i) made += pieces[below(std::size(pieces))];
-      }
-      return made;
-    };
+    RandomText random(seed);
+    const auto below = [&](int n) { return random.Below(n); };
+    const auto piece = [&] { return random.Piece(); };
     model.SetText(below(2) ? piece() + piece() : QString());
     for (int step = 0; step < 150; ++step) {
       const int length = model.size();

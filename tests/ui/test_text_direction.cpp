@@ -12,25 +12,11 @@
 #include <random>
 #include <string>
 
+#include "DirectionSamples.h"
+
 namespace {
 
-// The direction of a text by a plain look from its start: that of its first character of a
-// strong direction (a surrogate pair is one character), left to right when it has none, `empty`
-// when it is empty.
-Qt::LayoutDirection PlainDirection(const QString& text, Qt::LayoutDirection empty) {
-  if (text.isEmpty()) return empty;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text.at(i).unicode();
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-      ++i;
-    }
-    const QChar::Direction d = QChar::direction(c);
-    if (d == QChar::DirL) return Qt::LeftToRight;
-    if (d == QChar::DirR || d == QChar::DirAL) return Qt::RightToLeft;
-  }
-  return Qt::LeftToRight;
-}
+using namespace direction_samples;
 
 // A text and its direction kept, edited as the entry's model edits it: the text changed first,
 // then the direction told.
@@ -50,17 +36,6 @@ struct Kept {
     now = direction.Edited(text, from, removed, static_cast<int>(inserted.size()), empty);
   }
 };
-
-// Strong characters of each kind, one unit and two: Hebrew and Arabic letters (R, AL), a
-// Phoenician letter U+10900 (R) and a mathematical capital U+1D400 (L), and their halves alone.
-const QString kHebrew(QChar(0x05D0));
-const QString kArabic(QChar(0x0628));
-const QString kPhoenician = QString::fromUcs4(U"\U00010900");
-const QString kMathBold = QString::fromUcs4(U"\U0001D400");
-const QString kHigh = kPhoenician.left(1);
-const QString kLow = kPhoenician.right(1);
-// Of no strong direction; either half of it alone is left to right.
-const QString kEmoji = QString::fromUcs4(U"\U0001F600");
 
 QString Letters(int count, const QString& letter) {
   QString made;
@@ -164,39 +139,10 @@ TEST(TextDirection, AsThePlainLookThroughRandomEdits) {
     kept.Edit(1, 0, QString(QChar(u)));
     EXPECT_EQ(kept.now, PlainDirection(kept.text, Qt::RightToLeft)) << "unit " << u;
   }
-  const QString pieces[] = {"7",
-                            "0",
-                            " ",
-                            ".",
-                            "a",
-                            kHebrew,
-                            kArabic,
-                            kPhoenician,
-                            kMathBold,
-                            kHigh,
-                            kLow,
-                            kEmoji,
-                            QString(QChar(0x0301)),
-                            QString(QChar(0x200F)),
-                            QString(QChar(0x061C)),
-                            QString(QChar(0x0660))};
   for (unsigned seed = 1; seed <= 300; ++seed) {
-    std::mt19937 random(seed);
-    const auto below = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
-    const auto piece = [&] {
-      QString made;
-      switch (below(8)) {
-        case 0:  // more letters than are kept
-          for (int i = below(120) + 40; i > 0; --i) made += below(2) ? "b" : kHebrew;
-          break;
-        case 1:
-          made = QString(below(200) + 1, QChar('7'));
-          break;
-        default:
-          for (int i = below(6); i > 0; --i) made += pieces[below(std::size(pieces))];
-      }
-      return made;
-    };
+    RandomText random(seed);
+    const auto below = [&](int n) { return random.Below(n); };
+    const auto piece = [&] { return random.Piece(); };
     kept.Set(below(2) ? piece() + piece() : QString());
     QString undone;  // what the last edit removed, to put back
     int last_from = -1, last_inserted = 0;
