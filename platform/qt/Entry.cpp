@@ -88,9 +88,12 @@ class ToolkitDelegate final : public EntryModel::Delegate {
   }
 };
 
-ToolkitDelegate g_toolkit_delegate;
-
 }  // namespace
+
+EntryModel::Delegate& ToolkitEntryDelegate() {
+  static ToolkitDelegate delegate;
+  return delegate;
+}
 
 Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FrameProbe>(this)) {
   setFocusPolicy(Qt::StrongFocus);
@@ -109,7 +112,7 @@ Entry::Entry(QWidget* parent) : QWidget(parent), probe_(std::make_unique<FramePr
       .selection_set = [this] { SelectionSet(); },
       .caret_set = [this] { CaretSet(); },
   });
-  model_.SetDelegate(&g_toolkit_delegate);
+  model_.SetDelegate(&ToolkitEntryDelegate());
   QObject::connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
                    [this](int) { RestartBlink(); });
 }

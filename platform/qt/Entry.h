@@ -68,6 +68,11 @@
 class QLineEdit;
 class QStyleOptionFrame;
 
+// What the entry's model asks of the platform, answered by the toolkit's application (its
+// clipboard, with another program's text fetched only where that is safe, its input method and
+// the platform theme's key bindings): the delegate every entry gives its model.
+EntryModel::Delegate& ToolkitEntryDelegate();
+
 class Entry : public QWidget {
  public:
   // Texts up to this length are laid out whole; a longer one in a stretch of about kStretch

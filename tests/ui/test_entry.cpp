@@ -108,30 +108,6 @@ State Run(const QString& initial, int width, const Keys& keys) {
           field->grab().toImage().convertToFormat(QImage::Format_RGB32)};
 }
 
-// The model of the entry with the toolkit's bindings and clipboard, as the entry gives it them,
-// beside a line edit.
-class ToolkitDelegate final : public EntryModel::Delegate {
- public:
-  void SetClipboardText(const QString& text) override {
-    QGuiApplication::clipboard()->setText(text);
-  }
-  QString ClipboardText(QClipboard::Mode mode) override {
-    return QGuiApplication::clipboard()->text(mode);
-  }
-  bool SupportsSelection() const override {
-    return QGuiApplication::clipboard()->supportsSelection();
-  }
-  Qt::LayoutDirection InputDirection() const override {
-    return QGuiApplication::inputMethod()->inputDirection();
-  }
-  bool Matches(const QKeyEvent& event, QKeySequence::StandardKey key) const override {
-    return event.matches(key);
-  }
-  bool HasBindings(QKeySequence::StandardKey key) const override {
-    return !QKeySequence::keyBindings(key).isEmpty();
-  }
-};
-
 void ModelKey(EntryModel& model, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
               const QString& text = QString()) {
   QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
@@ -975,9 +951,8 @@ class EntryTest : public QObject {
     constexpr int kLimit = 10;
     QLineEdit stock;
     stock.setMaxLength(kLimit);
-    ToolkitDelegate toolkit;
     EntryModel model(kLimit);
-    model.SetDelegate(&toolkit);
+    model.SetDelegate(&ToolkitEntryDelegate());  // as the entry gives it
     stock.setText(initial);
     model.SetText(initial);
     if (cursor < 0) {
@@ -1009,9 +984,8 @@ class EntryTest : public QObject {
     const QString text = "ab " + QString(length, QChar('w')) + " cd";
     QLineEdit stock;
     stock.setMaxLength(1 << 30);
-    ToolkitDelegate toolkit;
     EntryModel model;
-    model.SetDelegate(&toolkit);
+    model.SetDelegate(&ToolkitEntryDelegate());  // as the entry gives it
     stock.setText(text);
     model.SetText(text);
     const auto both = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
