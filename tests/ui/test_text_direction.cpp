@@ -37,12 +37,6 @@ struct Kept {
   }
 };
 
-QString Letters(int count, const QString& letter) {
-  QString made;
-  for (int i = 0; i < count; ++i) made += letter;
-  return made;
-}
-
 struct EditCase {
   const char* row;
   QString initial;
@@ -79,7 +73,7 @@ TEST_P(DirectionEditTest, AsThePlainLook) {
 }
 
 const QString h = kHebrew, a = kArabic, p = kPhoenician, m = kMathBold;
-const QString k64 = Letters(64, "b"), k65 = Letters(65, kHebrew);
+const QString k64 = QString("b").repeated(64), k65 = kHebrew.repeated(65);
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, DirectionEditTest,
@@ -123,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"kept_all_but_one_removed", k64 + "777" + h, 0, 63, ""},
         EditCase{"kept_and_more_removed", "1" + k65 + "77" + k64 + "7777b", 1, 65, ""},
         EditCase{"kept_removed_with_the_next", "1" + k64 + "7" + h + "7b", 1, 66, ""},
-        EditCase{"more_than_kept_inserted_before", "1" + Letters(10, "7") + h, 1, 0, k65},
+        EditCase{"more_than_kept_inserted_before", "1" + QString("7").repeated(10) + h, 1, 0, k65},
         EditCase{"more_than_kept_inserted_after", h + "1", 2, 0, k64 + k64},
         EditCase{"more_than_kept_replaced", k64 + "1" + h, 0, 64, k65 + "7"}),
     [](const auto& info) { return std::string(info.param.row); });
@@ -195,7 +189,7 @@ TEST(TextDirection, AnEditCostsWhatItTouches) {
     SCOPED_TRACE(tail.isEmpty() ? "digits only" : "a letter at the end");
     const bool rtl = !tail.isEmpty();
     Kept kept;
-    kept.Set(Letters(100, "b") + digits + tail);
+    kept.Set(QString("b").repeated(100) + digits + tail);
     EXPECT_EQ(kept.now, Qt::LeftToRight);
     kept.Edit(0, 100, QString());
     EXPECT_EQ(kept.now, rtl ? Qt::RightToLeft : Qt::LeftToRight);

@@ -20,13 +20,6 @@ namespace {
 using Unit = TextUnits::Unit;
 using Span = std::pair<int, int>;
 
-QString Repeated(const QString& piece, int times) {
-  QString made;
-  made.reserve(piece.size() * times);
-  for (int i = 0; i < times; ++i) made += piece;
-  return made;
-}
-
 // A word of `times` pieces between two short ones: "ab " + word + " cd".
 struct LongWordCase {
   const char* row;
@@ -41,7 +34,7 @@ class LongWordTest : public testing::TestWithParam<LongWordCase> {};
 // Latin letters are measured by a scan, other words by windows that grow.
 TEST_P(LongWordTest, FoundWhole) {
   const LongWordCase& c = GetParam();
-  const QString word = Repeated(c.piece, c.times);
+  const QString word = c.piece.repeated(c.times);
   const QString text = "ab " + word + " cd";
   const TextUnits units(text);
   const int start = 3, end = start + static_cast<int>(word.size());
@@ -162,7 +155,7 @@ class LongCharacterTest : public testing::TestWithParam<LongCharacterCase> {};
 
 TEST_P(LongCharacterTest, CutAtTheLongest) {
   const LongCharacterCase& c = GetParam();
-  const QString character = c.letter + Repeated(kAcute, c.marks);
+  const QString character = c.letter + kAcute.repeated(c.marks);
   const QString text = "xy" + character + "z" + QString(c.tail, QChar('t'));
   const TextUnits units(text);
   const int start = 2, end = start + static_cast<int>(character.size());
@@ -225,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Word moves next to an overlong character at the start of the text, where the window ahead of
 // the first position ends at 0.
 TEST(TextUnits, WordsNextToALongCharacter) {
-  const QString text = "a" + Repeated(kAcute, 3000) + " bc";
+  const QString text = "a" + kAcute.repeated(3000) + " bc";
   const TextUnits units(text);
   const int blank = 3001;
   EXPECT_EQ(units.NextPosition(0, QTextLayout::SkipWords), blank + 1);
@@ -316,10 +309,10 @@ QString RandomText(std::mt19937& random) {
         text += QString(below(400) + 1, QChar('w'));
         break;
       case 1:
-        text += Repeated(QString(QChar(0x05D0)), below(200) + 1);
+        text += QString(QChar(0x05D0)).repeated(below(200) + 1);
         break;
       case 2:
-        text += Repeated(QString("x") + kAcute, below(100) + 1);
+        text += (QString("x") + kAcute).repeated(below(100) + 1);
         break;
       default:
         text += kPieces[below(std::size(kPieces))];
@@ -396,7 +389,7 @@ TEST(TextUnits, AgreesWithTheWholeTextBetweenWords) {
     QString text = below(2) ? between[below(std::size(between))] : QString();
     for (int words = below(30); words > 0; --words) {
       const int times = below(4) == 0 ? below(1000) + 1 : below(8) + 1;
-      text += below(3) == 0 ? "12.5" : Repeated(letters[below(std::size(letters))], times);
+      text += below(3) == 0 ? "12.5" : letters[below(std::size(letters))].repeated(times);
       text += between[below(std::size(between))];
     }
     if (below(2)) text.chop(1);
