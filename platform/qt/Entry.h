@@ -1,8 +1,9 @@
 // The single-line entry field of the layer: a Qt widget that keeps its whole text but lays out
 // and paints only the stretch of it around the caret, so that a text of millions of characters
-// is edited as fast as a short one. What it edits and how each key acts is its EntryModel; the
-// widget shows the model, turns events into its calls and tells screen readers of its changes
-// (its accessible interface is in Accessible.cpp).
+// is edited as fast as a short one. What it edits and how each key acts is its EntryModel, and
+// what of the text is laid out, and where, its EntryLayout; the widget turns events into the
+// model's calls, paints the layout and tells screen readers of its changes (ScreenReader.h; its
+// accessible interface is in Accessible.cpp).
 //
 // It looks and behaves as the toolkit's line edit does with the application's style: the same
 // frame, text margins and size hints as the style gives a line edit (read from a line edit the
